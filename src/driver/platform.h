@@ -1,0 +1,13 @@
+// The two platform services of the show: a hidden mouse cursor over the
+// window, and the soundtrack played once in the background.
+#pragma once
+#include "gpu/gl.h"
+
+void hideCursor(GLFWwindow* window);
+
+// Starts playing a WAV file once, without blocking. A missing file or no audio
+// device is silently ignored: the show runs on without sound.
+void startMusic(const char* path);
+
+// Stops playback and closes the audio device; safe to call when nothing plays.
+void stopMusic();

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build (the
+# whole show included), a sanitizer build, and the fuzzers for a bounded time.
+# Starts its own Xvfb when there is no display.
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc)
+
+scripts/install-deps.sh test
+
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+scripts/with-display.sh ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== sanitizer build (address, undefined behaviour)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVALITH_SANITIZE=ON \
+  -DORVALITH_BENCH=OFF -DORVALITH_MEDIA=OFF
+cmake --build build-asan -j"$jobs"
+scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE "long|media"
+
+echo "== fuzzers"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVALITH_FUZZ=ON -DORVALITH_TESTS=ON -DORVALITH_BENCH=OFF -DORVALITH_MEDIA=OFF
+cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+ctest --test-dir build-fuzz --output-on-failure -L fuzz
+
+echo "== all tests passed"
