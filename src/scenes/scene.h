@@ -13,12 +13,12 @@
 #include "camera/vecmath.h"
 
 struct Vertex {
-    Float3 pos;       // "vPos": model coordinates
-    Float2 tex;       // "vTex": v already flipped to 1 - v by the OBJ loader
-    Float3 worldPos;  // "vWorldPos": the model's placement, not added to pos
-    Float3 nor;       // "vNor"
-    Float3 tan;       // "vTan": per-face tangent
-    Float3 bitan;     // "vBitan": per-face bitangent
+    Float3 pos;         // "vPos": model coordinates
+    Float2 tex;         // "vTex": v already flipped to 1 - v by the OBJ loader
+    Float3 worldPos;    // "vWorldPos": the model's placement, not added to pos
+    Float3 nor;         // "vNor"
+    Float3 tan;         // "vTan": per-face tangent
+    Float3 bitan;       // "vBitan": per-face bitangent
     int32_t objId = 0;  // "vObjId": the integer itself; shaders see its bit pattern
 };
 
