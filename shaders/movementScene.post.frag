@@ -1,0 +1,43 @@
+// Post pass of the movement: a soft glow around bright highlights on the
+// brass, a vignette and fine grain.
+#version 130
+
+uniform sampler2D fbo_tex;
+uniform float iTime;
+uniform int iPass;
+
+in vec2 uv;
+out vec4 fragColor;
+
+float hash(vec3 p) {
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
+}
+
+vec3 bright(vec2 p) {
+    vec3 c = texture(fbo_tex, p).rgb;
+    float l = dot(c, vec3(0.299, 0.587, 0.114));
+    return c * smoothstep(0.6, 0.95, l);
+}
+
+void main() {
+    vec2 texel = 1.0 / vec2(textureSize(fbo_tex, 0));
+    vec3 c = texture(fbo_tex, uv).rgb;
+    // Two rings of taps, rotated per pixel to trade banding for fine noise.
+    vec3 glow = vec3(0.0);
+    float spin = hash(vec3(gl_FragCoord.xy, 7.0)) * 6.2831853;
+    for (int i = 0; i < 12; ++i) {
+        float a = spin + float(i) * 0.5235988;
+        vec2 d = vec2(cos(a), sin(a));
+        glow += bright(uv + d * texel * 5.0) * 0.6;
+        glow += bright(uv + d * texel * 14.0) * 0.4;
+    }
+    c += glow / 12.0 * 0.55;
+    vec2 q = uv - 0.5;
+    q.x *= 1.8;
+    c *= mix(0.45, 1.0, smoothstep(1.3, 0.4, length(q)));
+    c *= smoothstep(0.0, 1.0, iTime);
+    c += (hash(vec3(gl_FragCoord.xy, floor(iTime * 24.0))) - 0.5) * 0.025;
+    fragColor = vec4(max(c, 0.0), 1.0);
+}
