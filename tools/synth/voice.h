@@ -1,0 +1,34 @@
+// One note of one instrument, rendered into a stereo buffer. Every voice
+// starts from silence and returns to exact silence within `voiceLength`
+// samples, whatever its kind: the mixer can place voices anywhere without
+// clicks.
+#pragma once
+
+#include <cstdint>
+
+#include "curve.h"
+#include "instrument.h"
+
+namespace synth {
+
+struct Note {
+  double start = 0.0;     // seconds from the start of the track
+  double length = 0.5;    // seconds held (drums and clock ignore it)
+  double pitch = -1.0;    // MIDI note number; below 0: the instrument's `tone`
+  float velocity = 1.0f;
+  uint64_t seed = 1;      // noise and small variations of this voice
+};
+
+// First sample of the note in the track.
+int64_t noteStartSample(const Note& note);
+
+// Samples from the note's first sample to its last (inclusive) non-silent one.
+int64_t voiceLength(const Instrument& inst, const Note& note);
+
+// Adds the voice into `left`/`right` (each `frames` long); samples outside
+// the buffers are skipped. `cutoff`, if not null, replaces the instrument's
+// filter cutoff over time (automation).
+void renderVoice(const Instrument& inst, const Note& note, const Curve* cutoff,
+                 float* left, float* right, int64_t frames);
+
+}  // namespace synth
