@@ -1,0 +1,38 @@
+// The video encoder: Debian's ffmpeg as a child process (spawned directly, no
+// shell), fed raw RGB frames through a pipe on its standard input and muxing
+// them with the soundtrack into an MP4 file.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct VideoSettings {
+    int width = 0;
+    int height = 0;
+    int fps = 60;
+    std::string music;       // "media/orvalith.wav"
+    double musicStart = 0;   // seconds into the music of the first frame
+    double length = 0;       // frames / fps: the audio ends with the video
+    std::string output;      // written as MP4 whatever its name
+};
+
+std::vector<std::string> ffmpegArguments(const VideoSettings& settings);
+
+// True when `program` names an executable file on PATH (or is a path to one).
+bool findProgram(const std::string& program);
+
+// A child process that reads our frames on its standard input.
+struct FrameSink {
+    pid_t pid = -1;
+    int input = -1;
+};
+
+// argv[0] is looked up on PATH. False, with a message, when it cannot start.
+bool startSink(const std::vector<std::string>& argv, FrameSink& sink, std::string& error);
+bool writeToSink(FrameSink& sink, const uint8_t* bytes, size_t size, std::string& error);
+// Closes the pipe and waits; false, with a message, unless the child exited 0.
+bool finishSink(FrameSink& sink, std::string& error);
+// Closes the pipe, stops the child and waits for it.
+void abortSink(FrameSink& sink);

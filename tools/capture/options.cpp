@@ -1,0 +1,218 @@
+// Command-line parsing for orvalith-capture. Every mistake gets one line that
+// names the option and what was expected; the caller prints it and exits 2.
+#include "options.h"
+
+#include <cerrno>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int maxDimension = 8192;
+constexpr int maxFps = 240;
+
+const char* const valueOptions[] = {"--size", "--fps",  "--video", "--frames", "--scene",
+                                    "--time", "--png",  "--sheet", "--from",   "--to"};
+
+bool takesValue(const std::string& name) {
+    for (const char* o : valueOptions)
+        if (name == o) return true;
+    return false;
+}
+
+// Whole decimal number, no sign, no spaces, no trailing text.
+bool parseCount(const std::string& text, long& value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+bool parseSeconds(const std::string& text, double& value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    // strtod also reads hexadecimal; seconds are written in decimal.
+    if (text.find_first_of("xX") != std::string::npos) return false;
+    value = v;
+    return true;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+SceneChoice findScene(const std::string& name) {
+    SceneChoice choice;
+    for (int i = 0; i < 10; ++i) {
+        if (name == scenes[i].name) {
+            choice.entry = &scenes[i];
+            choice.position = i;
+            choice.cameraNumber = i + 1;
+            return choice;
+        }
+    }
+    for (const PlayEntry& e : testScenes) {
+        if (name == e.name) {
+            choice.entry = &e;
+            return choice;
+        }
+    }
+    return choice;
+}
+
+std::string sceneNameList() {
+    std::string list;
+    for (int i = 0; i < 10; ++i) list += (i ? ", " : "") + std::string(scenes[i].name);
+    list += "; test scenes: ";
+    for (size_t i = 0; i < 2; ++i) list += (i ? ", " : "") + std::string(testScenes[i].name);
+    return list;
+}
+
+ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    CaptureOptions& o = result.options;
+    auto fail = [&result](const std::string& message) {
+        result.error = message;
+        return result;
+    };
+
+    std::vector<std::string> seen;
+    std::vector<std::string> outputs;
+    bool help = false;
+    bool fpsGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (name == "--help" || name == "-h") {
+            help = true;
+            continue;
+        }
+        if (name.rfind("--", 0) != 0) return fail("unexpected argument " + quoted(name) + " (see --help)");
+        const size_t eq = name.find('=');
+        if (eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        if (!takesValue(name)) return fail("unknown option " + quoted(name) + " (see --help)");
+        if (!hasValue) {
+            if (i + 1 >= args.size()) return fail(name + " needs a value (see --help)");
+            value = args[++i];
+        }
+        for (const std::string& s : seen)
+            if (s == name) return fail(name + " is given twice");
+        seen.push_back(name);
+
+        if (name == "--size") {
+            const size_t x = value.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseCount(value.substr(0, x), w) ||
+                !parseCount(value.substr(x + 1), h))
+                return fail("malformed size " + quoted(value) + ": expected WIDTHxHEIGHT, e.g. 1280x720");
+            if (w < 1 || h < 1 || w > maxDimension || h > maxDimension)
+                return fail("size " + value + " is out of range: width and height go from 1 to " +
+                            std::to_string(maxDimension));
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (name == "--fps") {
+            long f = 0;
+            if (!parseCount(value, f) || f < 1 || f > maxFps)
+                return fail("malformed frame rate " + quoted(value) +
+                            ": expected a whole number of frames per second from 1 to " + std::to_string(maxFps));
+            o.fps = static_cast<int>(f);
+            fpsGiven = true;
+        } else if (name == "--scene") {
+            if (!findScene(value).entry)
+                return fail("unknown scene " + quoted(value) + "; scenes: " + sceneNameList());
+            o.sceneName = value;
+        } else if (name == "--time" || name == "--from" || name == "--to") {
+            double t = 0;
+            if (!parseSeconds(value, t)) return fail("malformed time " + quoted(value) + " for " + name +
+                                                     ": expected seconds, e.g. 7.5");
+            if (name == "--time") {
+                o.hasTime = true;
+                o.time = t;
+            } else if (name == "--from") {
+                o.hasFrom = true;
+                o.from = t;
+            } else {
+                o.hasTo = true;
+                o.to = t;
+            }
+        } else {
+            if (value.empty()) return fail(name + " needs a file name");
+            outputs.push_back(name);
+            o.output = value;
+            if (name == "--video") o.mode = CaptureMode::Video;
+            else if (name == "--frames") o.mode = CaptureMode::Frames;
+            else if (name == "--png") o.mode = CaptureMode::Still;
+            else o.mode = CaptureMode::Sheet;
+        }
+    }
+
+    if (help) {
+        o = CaptureOptions();
+        return result;
+    }
+    if (outputs.empty()) return fail("nothing to do: give one of --video, --frames, --png or --sheet (see --help)");
+    if (outputs.size() > 1) return fail(outputs[0] + " and " + outputs[1] + " cannot be combined: give one output");
+
+    const bool moving = o.mode == CaptureMode::Video || o.mode == CaptureMode::Frames;
+    if (o.mode == CaptureMode::Still) {
+        if (o.sceneName.empty() || !o.hasTime) return fail("--png needs --scene NAME and --time SECONDS");
+        if (o.hasFrom || o.hasTo) return fail("--from and --to go with --video or --frames, not --png");
+        if (fpsGiven) return fail("--fps has no meaning for a single still");
+    }
+    if (o.mode == CaptureMode::Sheet) {
+        if (!o.sceneName.empty() || o.hasTime || o.hasFrom || o.hasTo || fpsGiven)
+            return fail("--sheet always shows the ten scenes at 20, 50 and 80 %: only --size goes with it");
+    }
+    if (moving) {
+        if (o.hasTime) return fail("--time goes with --png; a video or frames take --from and --to");
+        if (o.mode == CaptureMode::Video && (o.width % 2 || o.height % 2))
+            return fail("a video needs an even width and height (H.264 in 4:2:0), not " + std::to_string(o.width) +
+                        "x" + std::to_string(o.height));
+        if (o.hasFrom && o.from < 0) return fail("--from must not be negative");
+        if (o.hasTo && o.to < 0) return fail("--to must not be negative");
+        if (o.hasFrom && o.hasTo && o.from > o.to) return fail("--from is later than --to");
+        if (!o.sceneName.empty() && findScene(o.sceneName).position < 0 && !o.hasTo)
+            return fail("the test scene " + o.sceneName + " plays for hours: give --to SECONDS");
+    }
+    return result;
+}
+
+std::string helpText() {
+    return "Usage: orvalith-capture [--size WxH] [--fps N] OUTPUT\n"
+           "Renders the show offline, frame by frame, with the same scenes, camera and post\n"
+           "passes as orvalith, in an invisible window (run it from the build directory; on a\n"
+           "machine without a display, under scripts/with-display.sh).\n"
+           "\n"
+           "OUTPUT is one of:\n"
+           "  --video FILE            the whole show as MP4 (H.264 + AAC) with media/orvalith.wav\n"
+           "  --frames DIR            the same frames as numbered PNGs (frame-000000.png, ...)\n"
+           "  --scene NAME --time T --png FILE\n"
+           "                          one still of a scene at scene time T seconds (0 to its length)\n"
+           "  --sheet FILE            a contact sheet: every scene at 20, 50 and 80 % of its length\n"
+           "\n"
+           "Options:\n"
+           "  --size WxH              picture size (default 1280x720; a video needs even numbers)\n"
+           "  --fps N                 frames per second of --video and --frames (default 60)\n"
+           "  --from S --to S         only the frames from S to S seconds of show time\n"
+           "  --scene NAME            with --video or --frames: that scene alone, --from and --to\n"
+           "                          then in scene seconds (needed for the endless test scenes)\n"
+           "  --help                  this text\n"
+           "\n"
+           "Timing: frame j shows show time j/fps, so scene k starts exactly where the music has it and a\n"
+           "scene's frame at exactly its length is the next scene's first frame (only the last scene draws it).\n"
+           "\n"
+           "Scenes: " + sceneNameList() + ".\n"
+           "Exit status: 0 done, 1 rendering or encoding failed, 2 bad options or a missing tool or file;\n"
+           "nothing half-written is left behind.\n";
+}

@@ -1,0 +1,54 @@
+// Command line of orvalith-capture: what to render (the show, a range of it,
+// one scene, one still or the contact sheet), at which size and rate, and
+// where to. Parsing is GL-free; only checks that need a scene's duration wait
+// until the scene has been built.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "driver/show.h"
+
+enum class CaptureMode { Help, Video, Frames, Still, Sheet };
+
+struct CaptureOptions {
+    CaptureMode mode = CaptureMode::Help;
+    int width = 1280;
+    int height = 720;
+    int fps = 60;
+    // The video file, the frames directory, the still or the sheet.
+    std::string output;
+    // Empty: the whole show (or the part between `from` and `to`).
+    std::string sceneName;
+    bool hasTime = false;
+    double time = 0;
+    // Show seconds, or scene seconds together with a scene.
+    bool hasFrom = false;
+    double from = 0;
+    bool hasTo = false;
+    double to = 0;
+};
+
+struct ParsedOptions {
+    CaptureOptions options;
+    // Empty when the command line is usable; else the line to print.
+    std::string error;
+};
+
+ParsedOptions parseCaptureOptions(const std::vector<std::string>& args);
+
+// Where a named scene is: in the play table (position 0..9) or among the test
+// scenes (position -1). A test scene is captured as if it were the only entry
+// of a play table, so it starts from the window's initial state with camera 1.
+struct SceneChoice {
+    const PlayEntry* entry = nullptr;
+    int position = -1;
+    int cameraNumber = 1;
+};
+
+// Null entry when no scene has that name.
+SceneChoice findScene(const std::string& name);
+
+// "intro, weights, ..., outro; test scenes: scene1, scene3".
+std::string sceneNameList();
+
+std::string helpText();
