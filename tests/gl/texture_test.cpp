@@ -324,18 +324,26 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& dir) {
                     return writeBytes(dir + "/sig.png", fileBytes(dir + "/pic4.png").substr(0, 8));
                 }},
-        // Only PNG is decoded: a perfectly good BMP or JPEG is not a texture.
+        // Only PNG is decoded: a perfectly good BMP, TGA or GIF is not a texture.
         BadFile{"Bmp",
                 [](const std::string& dir) {
                     const std::vector<uint8_t> bytes = picture(3);
                     stbi_write_bmp((dir + "/pic.bmp").c_str(), 3, 2, 3, bytes.data());
                     return dir + "/pic.bmp";
                 }},
-        BadFile{"Jpeg",
+        BadFile{"Tga",
                 [](const std::string& dir) {
-                    const std::vector<uint8_t> bytes = picture(3);
-                    stbi_write_jpg((dir + "/pic.jpg").c_str(), 3, 2, 3, bytes.data(), 90);
-                    return dir + "/pic.jpg";
+                    const std::vector<uint8_t> bytes = picture(4);
+                    stbi_write_tga((dir + "/pic.tga").c_str(), 3, 2, 4, bytes.data());
+                    return dir + "/pic.tga";
+                }},
+        BadFile{"Gif",
+                [](const std::string& dir) {
+                    // One white pixel.
+                    static const char gif[] =
+                        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                        ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+                    return writeBytes(dir + "/pic.gif", std::string(gif, sizeof(gif) - 1));
                 }},
         // Wider than any OpenGL texture can be.
         BadFile{"TooWide",
