@@ -80,6 +80,18 @@ TEST(ReadText, MissingFileGivesEmptyTextAndMessageWithoutLineBreak) {
     EXPECT_EQ(printed, "Unable to open file.next");
 }
 
+// A directory opens like a file on this platform but cannot be read.
+TEST(ReadText, DirectoryIsUnreadableLikeMissingFile) {
+    char pattern[] = "/tmp/orvalith-text-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    testing::internal::CaptureStdout();
+    const std::string text = readText(pattern);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    rmdir(pattern);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(printed, "Unable to open file.");
+}
+
 TEST(ReadText, TwoMissingFilesPrintTwoMessagesOnOneLine) {
     testing::internal::CaptureStdout();
     readText("/nonexistent-orvalith-dir/a.frag");
