@@ -1,9 +1,10 @@
-// Entry point of the demo: the dialog, the window, then the show.
+// Entry point of the demo: the start-up dialog, the window, the cursor and the
+// music, then the ten scenes of the show.
 #include <cstdio>
-#include <cstdlib>
 
 #include "driver/dialog.h"
 #include "driver/platform.h"
+#include "driver/show.h"
 #include "driver/window.h"
 
 int main() {
@@ -11,19 +12,18 @@ int main() {
     try {
         screen = askScreenConfig();
     } catch (const ConsoleClosed&) {
-        std::fputs("The console closed before the start-up questions were answered; "
-                   "the demo needs both answers to start.\n", stderr);
+        std::fputs(
+            "The console closed before the start-up questions were answered; "
+            "the demo needs both answers to start.\n",
+            stderr);
         return 1;
     }
     GLFWwindow* window = createWindow(screen, "Orvalith");
     hideCursor(window);
     startMusic("./media/orvalith.wav");
-    while (!glfwWindowShouldClose(window)) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glfwSwapBuffers(window);
-        glfwPollEvents();
-    }
+
+    playShow(window, screen, scenes, 10);
+
     stopMusic();
     glfwDestroyWindow(window);
     glfwTerminate();
