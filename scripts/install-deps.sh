@@ -3,7 +3,7 @@
 # runs the demo; `test` adds what the tests, benchmarks and fuzzers use.
 set -eu
 play_packages="cmake make g++ pkg-config libglfw3-dev libepoxy-dev libstb-dev libsdl2-dev
-  libfreetype-dev fonts-ebgaramond libgl1-mesa-dri xvfb xauth x11-utils ffmpeg"
+  libfreetype-dev libharfbuzz-dev zlib1g-dev fonts-ebgaramond libgl1-mesa-dri xvfb xauth x11-utils ffmpeg"
 test_packages="$play_packages clang libclang-rt-14-dev libgtest-dev libgmock-dev
   libbenchmark-dev libtinyobjloader-dev xdotool sox glslang-tools"
 case "${1:-play}" in
