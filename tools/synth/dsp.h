@@ -78,7 +78,8 @@ struct Svf {
   float ic1 = 0.0f, ic2 = 0.0f;
   float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, k = 1.0f;
 };
-// `res` 0..1 maps to a damping from gentle to near self-oscillation.
+// `res` 0..1 maps to a damping from gentle to near self-oscillation. The
+// band-pass output has unity gain at its centre whatever the resonance.
 void setSvf(Svf& f, double cutoffHz, double res);
 inline float stepSvf(Svf& f, float x, FilterMode mode);
 
@@ -195,7 +196,7 @@ inline float stepSvf(Svf& f, float x, FilterMode mode) {
   f.ic2 = 2.0f * v2 - f.ic2;
   switch (mode) {
     case FilterMode::LowPass: return v2;
-    case FilterMode::BandPass: return v1;
+    case FilterMode::BandPass: return f.k * v1;  // unity gain at the centre
     case FilterMode::HighPass: return x - f.k * v1 - v2;
   }
   return v2;

@@ -113,7 +113,9 @@ void removeDc(float* x, int64_t frames) {
 float limit(const LimiterParams& p, float* left, float* right, int64_t frames) {
   if (frames <= 0) return 1.0f;
   const int64_t la = std::max<int64_t>(1, static_cast<int64_t>(std::llround(p.lookahead * kSampleRate)));
-  const double ceiling = std::max(static_cast<double>(p.ceiling), 1e-6);
+  // A hair under the ceiling, so that float rounding of the products below
+  // cannot land a sample just above it.
+  const double ceiling = std::max(static_cast<double>(p.ceiling), 1e-6) * (1.0 - 1e-5);
   // The gain each sample needs on its own.
   std::vector<float> g(static_cast<size_t>(frames));
   for (int64_t i = 0; i < frames; ++i) {

@@ -213,7 +213,7 @@ void renderSnare(const Instrument& in, const Note& note, const Out& out) {
 void renderHat(const Instrument& in, const Note& note, const Out& out) {
   static const double kRatios[6] = {1.0, 1.4471, 1.6170, 1.9265, 2.5028, 2.6637};
   const double f0 = noteHz(in, note);
-  Shot env = makeShot(0.0003, in.decay);
+  Shot env = makeShot(0.0004, in.decay);
   Rng rng{note.seed};
   Osc osc[6];
   double inc[6];
@@ -248,7 +248,7 @@ void renderClock(const Instrument& in, const Note& note, const Out& out) {
   static const double kDecays[4] = {1.0, 0.7, 0.5, 0.35};
   Rng rng{note.seed};
   const double f0 = noteHz(in, note) * (1.0 + 0.015 * (2.0 * nextUnit(rng) - 1.0));
-  Shot env = makeShot(0.00025, std::max(static_cast<double>(in.decay), 0.018));
+  Shot env = makeShot(0.0004, std::max(static_cast<double>(in.decay), 0.018));
   double modeLevel[4], modeCoef[4], phase[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     modeLevel[i] = kLevels[i];
@@ -314,7 +314,7 @@ void renderCuckoo(const Instrument& in, const Note& note, const Out& out, int64_
       const float tone = fastSin(phase) + 0.22f * fastSin(2.0 * phase) + 0.07f * fastSin(3.0 * phase);
       phase += f / kSampleRate;
       if (phase >= 1.0) phase -= 1.0;
-      const float air = in.noise * stepSvf(breath, nextNoise(rng), FilterMode::BandPass);
+      const float air = 3.0f * in.noise * stepSvf(breath, nextNoise(rng), FilterMode::BandPass);
       const float s = 0.7f * (tone + air) * a * note.velocity;
       if (!out.add(starts[n] + k, s, s)) return;
     }
@@ -335,9 +335,9 @@ int64_t voiceLength(const Instrument& in, const Note& note) {
     case Kind::Snare:
       return makeShot(0.0007, in.decay).length;
     case Kind::Hat:
-      return makeShot(0.0003, in.decay).length;
+      return makeShot(0.0004, in.decay).length;
     case Kind::Clock:
-      return makeShot(0.00025, std::max(static_cast<double>(in.decay), 0.018)).length;
+      return makeShot(0.0004, std::max(static_cast<double>(in.decay), 0.018)).length;
     case Kind::Cuckoo: {
       const CuckooTiming tm = cuckooTiming(in);
       return tm.secondStart + tm.secondGate + tm.release + 1;
