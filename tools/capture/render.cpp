@@ -25,8 +25,10 @@ GLFWwindow* openCaptureWindow(const ScreenConfig& screen) {
 }
 
 void closeCaptureWindow(GLFWwindow* window) {
+    // No glfwTerminate: it unloads the GL driver, whose few allocations kept
+    // for the process's life would then show up as leaks under the sanitizers.
+    // The process ends soon after; the window system connection ends with it.
     glfwDestroyWindow(window);
-    glfwTerminate();
 }
 
 bool checkCaptureSize(GLFWwindow* window, int width, int height, std::string& error) {
