@@ -160,16 +160,16 @@ ScratchedMetal makeScratchedMetal(int size) {
     m.height.values[i] = base.values[i] + dents.values[i] - groove.values[i] + burr.values[i];
   m.normal = normalMapFromHeight(m.height, 1.0f, true);
 
-  const Color dark = hexColor(0x6e5224), warm = hexColor(0xa8843f), bright = hexColor(0xe2d6b4);
+  const Color dark = hexColor(0x806226), warm = hexColor(0xb4924a), bright = hexColor(0xe6dab8);
   const Color dirt = hexColor(0x4a3a22);
   m.color = makeImage(size, size);
   m.specular = makeImage(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      float mo = clamp01(0.5f + 0.6f * at(mottle, x, y));
+      float mo = clamp01(0.5f + 0.45f * at(mottle, x, y));
       float scratch = at(m.scratches, x, y);
       // Dirt settles in the dents and in the dull patches.
-      float dirtAmount = clamp01(0.45f * at(dentMask, x, y) + 0.35f * at(grime, x, y));
+      float dirtAmount = clamp01(0.4f * at(dentMask, x, y) + 0.25f * at(grime, x, y));
       Color c = mix(dark, warm, mo);
       c = mix(c, dirt, dirtAmount);
       c = mix(c, bright, 0.7f * scratch);  // fresh metal at the bottom of a scratch

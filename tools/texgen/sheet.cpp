@@ -1,7 +1,8 @@
 // Contact sheet layout: tiles of equal size in rows of four, wide pictures
 // across a whole row. Besides each picture as it is, the sheet shows single
-// channels where the channels mean different things, and 2 x 2 repeats of
-// the tiling textures so that seams would show.
+// channels where the channels mean different things, 2 x 2 repeats of the
+// tiling textures so that seams would show, and the scratched material lit
+// from its three maps, so that one can see whether they agree.
 #include "sheet.h"
 
 #include <ft2build.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum class View { AsIs, Red, Green, Blue, Repeat2x2 };
+enum class View { AsIs, Red, Green, Blue, Repeat2x2, Lit };
 
 struct Entry {
   const char* path;
@@ -39,6 +40,7 @@ const Entry kEntries[] = {
     {"Metal/Metal_scratched_003_NRM.png", "scratched NRM", View::AsIs, false},
     {"Metal/Metal_scratched_003_SPEC.png", "scratched SPEC", View::AsIs, false},
     {"Metal/Metal_scratched_003_COLOR.png", "scratched COLOR 2x2", View::Repeat2x2, false},
+    {"Metal/Metal_scratched_003", "scratched, lit from the upper left", View::Lit, false},
     {"unoTex.png", "unoTex.png", View::AsIs, false},
     {"dosTex.png", "dosTex.png", View::AsIs, false},
     {"cube.png", "cube.png", View::AsIs, false},
@@ -78,6 +80,35 @@ void drawPicture(Rgba8Image& sheet, int left, int top, int boxW, int boxH, const
       if (view == View::Blue) c = {c.b, c.b, c.b};
       setPixel(sheet, ox + x, oy + y, c);
     }
+}
+
+// The colour, normal and specular maps of one material combined under a
+// light from the upper left (a Blinn-Phong highlight), at full size.
+bool litMaterial(const std::string& prefix, Rgba8Image* out, std::string* why) {
+  Rgba8Image color, normal, spec;
+  if (!readPng(prefix + "_COLOR.png", &color, why) || !readPng(prefix + "_NRM.png", &normal, why) ||
+      !readPng(prefix + "_SPEC.png", &spec, why))
+    return false;
+  if (color.width != normal.width || color.width != spec.width || color.height != normal.height ||
+      color.height != spec.height) {
+    *why = prefix + ": the three maps differ in size";
+    return false;
+  }
+  const float lx = -0.45f, ly = 0.45f, lz = 0.77f;  // +y is up the image
+  const float hx = lx, hy = ly, hz = lz + 1.0f, hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+  *out = makeImage(color.width, color.height);
+  for (int y = 0; y < color.height; ++y)
+    for (int x = 0; x < color.width; ++x) {
+      Color n = getPixel(normal, x, y);
+      float nx = n.r * 2 - 1, ny = n.g * 2 - 1, nz = n.b * 2 - 1;
+      float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
+      float highlight = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 60.0f);
+      Color c = getPixel(color, x, y);
+      float k = getPixel(spec, x, y).r * highlight;
+      setPixel(*out, x, y, {c.r * (0.15f + 0.85f * diffuse) + k, c.g * (0.15f + 0.85f * diffuse) + k,
+                            c.b * (0.15f + 0.85f * diffuse) + k});
+    }
+  return true;
 }
 
 void drawText(Rgba8Image& sheet, FT_Face face, int left, int baseline, const std::string& text, Color color) {
@@ -143,7 +174,9 @@ bool writeContactSheet(const std::string& mediaDir, const std::string& fontPath,
     Rgba8Image img;
     std::string why;
     std::string label = p.entry->label;
-    if (readPng((std::filesystem::path(mediaDir) / p.entry->path).string(), &img, &why)) {
+    std::string path = (std::filesystem::path(mediaDir) / p.entry->path).string();
+    bool loaded = p.entry->view == View::Lit ? litMaterial(path, &img, &why) : readPng(path, &img, &why);
+    if (loaded) {
       drawPicture(sheet, left, top, boxW, boxH, img, p.entry->view);
       label += "  " + std::to_string(img.width) + "x" + std::to_string(img.height);
     } else {
