@@ -22,3 +22,16 @@ target_compile_definitions(capture_gl_tests PRIVATE ${ORVALITH_TEST_DEFINITIONS}
 add_dependencies(capture_gl_tests orvalith-capture)
 gtest_discover_tests(capture_gl_tests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS gl TIMEOUT 300)
+
+# On the real run directory: needs the generated media/ (label media).
+add_executable(capture_media_tests ${CAPTURE_TEST_DIR}/media/capture_media_test.cpp
+  ${CAPTURE_TEST_DIR}/gl/capture_fixture.cpp)
+target_link_libraries(capture_media_tests PRIVATE GTest::gtest GTest::gtest_main)
+target_include_directories(capture_media_tests PRIVATE ${CAPTURE_TEST_DIR}/gl)
+target_include_directories(capture_media_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+target_compile_definitions(capture_media_tests PRIVATE ${ORVALITH_TEST_DEFINITIONS}
+  CAPTURE_FIXTURES_DIR="${CAPTURE_TEST_DIR}/fixtures"
+  CAPTURE_TOOL="$<TARGET_FILE:orvalith-capture>")
+add_dependencies(capture_media_tests orvalith-capture media)
+gtest_discover_tests(capture_media_tests DISCOVERY_MODE PRE_TEST
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS "gl;media" TIMEOUT 900)

@@ -135,7 +135,7 @@ TEST(CaptureOptions, SceneLookupFollowsThePlayTable) {
 
 TEST(CaptureOptions, HelpExplainsTheClockAndNamesEveryScene) {
     const std::string help = helpText();
-    EXPECT_NE(help.find("frame j shows show time j/fps"), std::string::npos);
+    EXPECT_NE(help.find("frame j is at show time j/fps"), std::string::npos);
     for (const PlayEntry& e : scenes) EXPECT_NE(help.find(e.name), std::string::npos) << e.name;
     for (const PlayEntry& e : testScenes) EXPECT_NE(help.find(e.name), std::string::npos) << e.name;
 }
