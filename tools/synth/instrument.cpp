@@ -85,6 +85,7 @@ const NumberParam kNumberParams[] = {
     {"reverb", &Instrument::reverb, 0.0f, 1.0f},
     {"autopan_rate", &Instrument::panRate, 0.0f, 20.0f},
     {"autopan_depth", &Instrument::panDepth, 0.0f, 1.0f},
+    {"vary", &Instrument::vary, 0.0f, 1.0f},
     {"attack", &Instrument::attack, 0.0005f, 20.0f},
     {"decay", &Instrument::decay, 0.001f, 20.0f},
     {"sustain", &Instrument::sustain, 0.0f, 1.0f},

@@ -32,6 +32,7 @@ struct Instrument {
   float reverb = 0.0f;       // send to the room
   float panRate = 0.0f;      // auto-pan LFO in Hz
   float panDepth = 0.0f;
+  float vary = 0.0f;         // random softening of each note's velocity, 0..1
 
   // Amplitude envelope (seconds, sustain 0..1).
   float attack = 0.005f;

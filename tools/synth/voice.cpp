@@ -102,6 +102,7 @@ void renderSynth(const Instrument& in, const Note& note, const Curve* cutoff, co
   Adsr fenv = makeAdsr(AdsrParams{in.fattack, in.fdecay, in.fsustain, in.frelease});
   Svf fl, fr;
   const bool stereo = n > 1;
+  const bool useFenv = in.fenv != 0.0f;
   const double keyMul = std::pow(hz / 261.63, static_cast<double>(in.keytrack));
   const int64_t gate = heldSamples(in, note);
   double vib = 1.0;
@@ -111,7 +112,7 @@ void renderSynth(const Instrument& in, const Note& note, const Curve* cutoff, co
       noteOff(fenv);
     }
     const float a = stepAdsr(amp);
-    const float fe = stepAdsr(fenv);
+    const float fe = useFenv ? stepAdsr(fenv) : 0.0f;
     if ((k & 15) == 0) {
       const double t = static_cast<double>(out.start + k) / kSampleRate;
       const double base = cutoff ? curveAt(*cutoff, t) : in.cutoff;
@@ -346,8 +347,14 @@ int64_t voiceLength(const Instrument& in, const Note& note) {
   return 0;
 }
 
-void renderVoice(const Instrument& in, const Note& note, const Curve* cutoff, float* left, float* right,
+void renderVoice(const Instrument& in, const Note& played, const Curve* cutoff, float* left, float* right,
                  int64_t frames) {
+  // A player never hits twice alike: the note's own seed softens it a little.
+  Note note = played;
+  if (in.vary > 0.0f) {
+    Rng rng{note.seed ^ 0xa0761d6478bd642full};
+    note.velocity *= 1.0f - in.vary * static_cast<float>(nextUnit(rng));
+  }
   const Out out{left, right, frames, noteStartSample(note)};
   const int64_t len = voiceLength(in, note);
   switch (in.kind) {
