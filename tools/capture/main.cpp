@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ namespace {
 const char* const musicPath = "media/orvalith.wav";
 
 volatile std::sig_atomic_t stopRequested = 0;
+
+// The encoder of a video capture; global so that an exit from anywhere can
+// stop it before its half-written output is removed.
+FrameSink encoder;
+
+void cleanUpAtExit() {
+    abortSink(encoder);
+    removePendingOutputs();
+}
 
 void onStopSignal(int) { stopRequested = 1; }
 
@@ -214,7 +224,6 @@ int captureMoving(const CaptureOptions& o) {
     }
     const long frames = frameCount(timeline);
 
-    FrameSink sink;
     if (video) {
         VideoSettings settings;
         settings.width = o.width;
@@ -224,7 +233,7 @@ int captureMoving(const CaptureOptions& o) {
         settings.musicStart = musicOffset + static_cast<double>(timeline.firstFrame) / o.fps;
         settings.length = static_cast<double>(frames) / o.fps;
         settings.output = file.temporary;
-        if (!startSink(ffmpegArguments(settings), sink, error)) {
+        if (!startSink(ffmpegArguments(settings), encoder, error)) {
             if (current >= 0) tearDownScene(run);
             closeCaptureWindow(window);
             discardOutput(file);
@@ -254,7 +263,7 @@ int captureMoving(const CaptureOptions& o) {
         drawSceneFrame(run, at.time, o.width, o.height);
         const Image frame = readFrame(o.width, o.height);
         if (video) {
-            ok = writeToSink(sink, frame.rgb.data(), frame.rgb.size(), error);
+            ok = writeToSink(encoder, frame.rgb.data(), frame.rgb.size(), error);
         } else {
             const std::vector<uint8_t> png = encodePng(frame);
             if (png.empty()) error = "cannot encode a frame as PNG";
@@ -265,8 +274,8 @@ int captureMoving(const CaptureOptions& o) {
     if (current >= 0) tearDownScene(run);
     closeCaptureWindow(window);
     if (video) {
-        if (ok) ok = finishSink(sink, error);
-        else abortSink(sink);
+        if (ok) ok = finishSink(encoder, error);
+        else abortSink(encoder);
     }
     if (ok) ok = video ? commitOutput(file, error) : commitDirectory(dir, error);
     if (!ok) {
@@ -290,6 +299,7 @@ int main(int argc, char** argv) {
     if (!parsed.error.empty()) return badOptions(parsed.error);
     const CaptureOptions& o = parsed.options;
     installSignalHandlers();
+    std::atexit(cleanUpAtExit);
     switch (o.mode) {
     case CaptureMode::Help: std::fputs(helpText().c_str(), stdout); return 0;
     case CaptureMode::Still: return captureStill(o);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +57,39 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, int f
     return true;
 }
 
+// Temporaries not yet committed or discarded, for removePendingOutputs.
+// Never freed: it must outlive every other static.
+std::vector<std::string>& pendingTemporaries() {
+    static auto* list = new std::vector<std::string>();
+    return *list;
+}
+
+void removeTemporary(const std::string& path) {
+    // The directory is ours alone (its name carries our pid): empty it whole.
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                unlink((path + "/" + e->d_name).c_str());
+        }
+        closedir(d);
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+void track(const std::string& temporary) { pendingTemporaries().push_back(temporary); }
+
+void untrack(const std::string& temporary) {
+    auto& list = pendingTemporaries();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == temporary) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
 bool isEmptyDirectory(const std::string& path) {
     DIR* d = opendir(path.c_str());
     if (!d) return false;
@@ -87,6 +121,7 @@ bool reserveOutput(const std::string& path, PendingFile& file, std::string& erro
         return false;
     }
     close(fd);
+    track(file.temporary);
     return true;
 }
 
@@ -99,12 +134,16 @@ bool commitOutput(PendingFile& file, std::string& error) {
         error = reason("cannot write", file.path);
         return false;
     }
+    untrack(file.temporary);
     file.temporary.clear();
     return true;
 }
 
 void discardOutput(PendingFile& file) {
-    if (!file.temporary.empty()) unlink(file.temporary.c_str());
+    if (!file.temporary.empty()) {
+        unlink(file.temporary.c_str());
+        untrack(file.temporary);
+    }
     file.temporary.clear();
 }
 
@@ -121,12 +160,12 @@ bool reserveDirectory(const std::string& path, PendingDirectory& dir, std::strin
         dir.temporary.clear();
         return false;
     }
+    track(dir.temporary);
     return true;
 }
 
 bool writeIntoDirectory(PendingDirectory& dir, const std::string& name, const std::vector<uint8_t>& bytes,
                         std::string& error) {
-    dir.written.push_back(name);
     return writeFile(dir.temporary + "/" + name, bytes, O_CREAT | O_TRUNC, error);
 }
 
@@ -136,21 +175,25 @@ bool commitDirectory(PendingDirectory& dir, std::string& error) {
         error = reason("cannot write frames into", dir.path);
         return false;
     }
+    untrack(dir.temporary);
     dir.temporary.clear();
-    dir.written.clear();
     return true;
 }
 
 void discardDirectory(PendingDirectory& dir) {
     if (dir.temporary.empty()) return;
-    for (const std::string& name : dir.written) unlink((dir.temporary + "/" + name).c_str());
-    rmdir(dir.temporary.c_str());
+    removeTemporary(dir.temporary);
+    untrack(dir.temporary);
     dir.temporary.clear();
-    dir.written.clear();
 }
 
 std::string frameFileName(long frame) {
     char name[40];
     std::snprintf(name, sizeof name, "frame-%06ld.png", frame);
     return name;
+}
+
+void removePendingOutputs() {
+    for (const std::string& path : pendingTemporaries()) removeTemporary(path);
+    pendingTemporaries().clear();
 }

@@ -25,7 +25,6 @@ void discardOutput(PendingFile& file);
 struct PendingDirectory {
     std::string path;
     std::string temporary;
-    std::vector<std::string> written;  // names inside `temporary`
 };
 
 // Refuses a target that exists and is not an empty directory.
@@ -34,6 +33,11 @@ bool writeIntoDirectory(PendingDirectory& dir, const std::string& name, const st
                         std::string& error);
 bool commitDirectory(PendingDirectory& dir, std::string& error);
 void discardDirectory(PendingDirectory& dir);
+
+// Removes every temporary file and directory not yet committed or discarded:
+// for ends that skip the normal clean-up (exit() inside a library, as Xlib
+// does when the display goes away).
+void removePendingOutputs();
 
 // "frame-000042.png".
 std::string frameFileName(long frame);

@@ -137,6 +137,27 @@ TEST_F(CaptureOutput, DiscardedFramesLeaveNothing) {
     EXPECT_TRUE(entries(root).empty());
 }
 
+TEST_F(CaptureOutput, PendingOutputsAreRemovedOnTheWayOutCommittedOnesStay) {
+    PendingFile kept, dropped;
+    PendingDirectory frames;
+    std::string error;
+    ASSERT_TRUE(reserveOutput(root + "/kept.png", kept, error));
+    ASSERT_TRUE(writeWhole(kept, {'k'}, error));
+    ASSERT_TRUE(commitOutput(kept, error));
+    ASSERT_TRUE(reserveOutput(root + "/v.mp4", dropped, error));
+    ASSERT_TRUE(writeWhole(dropped, {'v'}, error));
+    ASSERT_TRUE(reserveDirectory(root + "/frames", frames, error));
+    for (long i = 0; i < 4; ++i) ASSERT_TRUE(writeIntoDirectory(frames, frameFileName(i), {'p'}, error));
+    EXPECT_EQ(entries(root).size(), 3u);
+    removePendingOutputs();
+    EXPECT_EQ(entries(root), std::set<std::string>{"kept.png"});
+    EXPECT_EQ(read(root + "/kept.png"), "k");
+    // Discarding afterwards finds nothing left to do.
+    discardOutput(dropped);
+    discardDirectory(frames);
+    EXPECT_EQ(entries(root), std::set<std::string>{"kept.png"});
+}
+
 TEST(CaptureOutputNames, FrameFilesSortInOrder) {
     EXPECT_EQ(frameFileName(0), "frame-000000.png");
     EXPECT_EQ(frameFileName(14136), "frame-014136.png");
