@@ -193,14 +193,33 @@ TEST(PngTest, ReportsFilesItCannotWriteOrRead) {
 
 // --- title -------------------------------------------------------------
 
-TEST(TitleTest, ReportsAFontItCannotUse) {
-  for (const std::string& path : {fixture("missing.otf"), fixture("not_a_font.otf")}) {
-    std::string error;
-    Rgba8Image image = makeTitle(path, 256, 64, &error);
-    EXPECT_TRUE(image.pixels.empty()) << path;
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-  }
+struct RefusedTitleCase {
+  const char* name;
+  std::string font;
+  int width, height;
+  const char* reason;  // a piece of the message
+};
+
+void PrintTo(const RefusedTitleCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedTitleTest : public ::testing::TestWithParam<RefusedTitleCase> {};
+
+TEST_P(RefusedTitleTest, ReturnsNoPictureAndSaysWhy) {
+  const RefusedTitleCase& c = GetParam();
+  std::string error;
+  Rgba8Image image = makeTitle(c.font, c.width, c.height, &error);
+  EXPECT_TRUE(image.pixels.empty());
+  EXPECT_NE(error.find(c.reason), std::string::npos) << error;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, RefusedTitleTest,
+    ::testing::Values(RefusedTitleCase{"missing_font", fixture("missing.otf"), 256, 64, "missing.otf"},
+                      RefusedTitleCase{"not_a_font", fixture("not_a_font.otf"), 256, 64, "not_a_font.otf"},
+                      RefusedTitleCase{"empty_picture", TEXGEN_FONT, 0, 0, "too small"},
+                      RefusedTitleCase{"negative_size", TEXGEN_FONT, -256, 64, "too small"},
+                      RefusedTitleCase{"no_room_for_a_margin", TEXGEN_FONT, 24, 12, "too small"}),
+    [](const ::testing::TestParamInfo<RefusedTitleCase>& info) { return std::string(info.param.name); });
 
 class TitleSizeTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -258,8 +277,12 @@ TEST(GeneratorTest, TwoRunsWriteIdenticalBytes) {
   for (const auto& entry : fs::recursive_directory_iterator(first.path))
     if (entry.is_regular_file() && entry.path().extension() == ".png")
       files.insert(fs::relative(entry.path(), first.path).string());
-  EXPECT_EQ(files.size(), 11u);
-  EXPECT_EQ(files.count("Metal/Metal_scratched_003_SPEC.png"), 1u);
+  const std::set<std::string> expected = {"title.png", "metal.png", "noise.png", "cuckoo.png",
+                                           "Metal/Metal_scratched_003_COLOR.png",
+                                           "Metal/Metal_scratched_003_NRM.png",
+                                           "Metal/Metal_scratched_003_SPEC.png", "unoTex.png", "dosTex.png",
+                                           "cube.png", "testnormal.png"};
+  EXPECT_EQ(files, expected);
   for (const std::string& f : files) {
     std::string a = readBytes(first.path / f), b = readBytes(second.path / f);
     EXPECT_FALSE(a.empty()) << f;

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <string>
 
 #include "textures.h"
 
@@ -91,6 +91,10 @@ Box inkBox(FT_Face face, const std::vector<GlyphPlacement>& glyphs) {
 }  // namespace
 
 Rgba8Image makeTitle(const std::string& fontPath, int width, int height, std::string* error) {
+  if (width < 32 || height < 16) {
+    if (error) *error = "a title of " + std::to_string(width) + "x" + std::to_string(height) + " is too small to draw";
+    return {};
+  }
   FreeTypeFace ft;
   if (FT_Init_FreeType(&ft.library)) {
     if (error) *error = "cannot start FreeType";
@@ -139,13 +143,14 @@ Rgba8Image makeTitle(const std::string& fontPath, int width, int height, std::st
     if (!loadPlacedOutline(face, fractional)) continue;
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) continue;
     const FT_Bitmap& bm = face->glyph->bitmap;
+    if (bm.pitch < 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;  // rendered glyphs are top-down grey
     int left = static_cast<int>(penX) + face->glyph->bitmap_left;
     int top = static_cast<int>(std::lround(baseline - penY)) - face->glyph->bitmap_top;
     for (unsigned row = 0; row < bm.rows; ++row)
       for (unsigned col = 0; col < bm.width; ++col) {
         int x = left + static_cast<int>(col), y = top + static_cast<int>(row);
         if (x < 0 || y < 0 || x >= width || y >= height) continue;
-        float a = bm.buffer[row * bm.pitch + col] / 255.0f;
+        float a = bm.buffer[static_cast<size_t>(row) * static_cast<size_t>(bm.pitch) + col] / 255.0f;
         float& c = at(coverage, x, y);
         c = 1.0f - (1.0f - c) * (1.0f - a);  // overlapping glyph edges
       }
@@ -172,7 +177,7 @@ Rgba8Image makeTitle(const std::string& fontPath, int width, int height, std::st
       insideSum += glow.values[i];
       ++inside;
     }
-  const float insideGlow = inside > 0 ? static_cast<float>(insideSum / inside) : 1.0f;
+  const float insideGlow = inside > 0 && insideSum > 0.0 ? static_cast<float>(insideSum / inside) : 1.0f;
 
   Rgba8Image image = makeImage(width, height);
   for (int y = 0; y < height; ++y)
