@@ -15,9 +15,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <exception>
 #include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define ORVALITH_HAVE_MMAN 1
+#else
+#define ORVALITH_HAVE_MMAN 0
+#endif
 
 namespace {
 
@@ -28,13 +41,6 @@ bool isCSpace(char c) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The C conversions stop at a NUL byte, so a word is only read up to one.
-std::string_view upToNul(std::string_view word) {
-    const void* nul = std::memchr(word.data(), '\0', word.size());
-    if (nul == nullptr) return word;
-    return word.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - word.data()));
-}
 
 // strtof on a NUL-terminated copy of the word: the reference for everything
 // the fast path below leaves alone (hex floats, inf, nan, out-of-range values).
@@ -56,12 +62,17 @@ bool strtofWord(std::string_view word, float& value) {
     return true;
 }
 
+// Powers of ten that a float holds exactly (5^10 still fits 24 bits).
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 // Reads the longest prefix of `word` that strtof would read. False when no
-// number can be formed. Plain decimals (the whole of a real mesh file) go
-// through from_chars, which rounds correctly just as strtof does; anything
-// else, and any value that does not fit a float, is left to strtof itself.
+// number can be formed. Decimals go through from_chars, which rounds
+// correctly just as strtof does; anything else (hex, inf, nan) and any value
+// that does not fit a float is left to strtof itself.
+// A NUL byte ends the number as it ends strtof's string: it is neither white
+// space, sign nor digit, and the copy for strtof stops there.
 bool convertFloat(std::string_view word, float& value) {
-    word = upToNul(word);
     size_t i = 0;
     while (i < word.size() && isCSpace(word[i])) ++i;
     const char* p = word.data() + i;
@@ -84,10 +95,9 @@ bool convertFloat(std::string_view word, float& value) {
 }
 
 // Reads a base-10 integer the way strtol does (white space, sign, digits, the
-// rest ignored). Values beyond 32 bits saturate to the int32 limits, which no
-// face index can reach.
+// rest ignored; a NUL byte ends it). Values beyond 32 bits saturate to the
+// int32 limits, which no face index can reach.
 bool convertInt(std::string_view word, int32_t& value) {
-    word = upToNul(word);
     size_t i = 0;
     while (i < word.size() && isCSpace(word[i])) ++i;
     bool negative = false;
@@ -127,6 +137,68 @@ std::pair<Float3, Float3> faceTangents(const Float3& p0, const Float3& p1, const
     return {tangent, bitangent};
 }
 
+// A face line is read as if every '/' in it were a space, so its words end
+// at either; the line itself is left alone.
+std::string_view nextFaceWord(std::string_view& line) {
+    const size_t n = line.size();
+    const char* const text = line.data();
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == ' ' || text[i] == '/') {
+            const std::string_view word(text, i);
+            line.remove_prefix(i + 1);
+            return word;
+        }
+    }
+    return line;
+}
+
+// parseInt on a face line; the message shows the rest of the line with its
+// slashes as spaces, the way the face is read.
+int32_t faceIntInFull(std::string_view& line) {
+    const std::string_view num = nextFaceWord(line);
+    int32_t value = 0;
+    if (convertInt(num, value)) return value;
+    std::string rest(line);
+    std::replace(rest.begin(), rest.end(), '/', ' ');
+    std::cerr << "Invalid OBJ file. Parsing to int failed: " << rest << "\n";
+    return 0;
+}
+
+// The common face word, up to nine digits and then a separator or the end
+// of the line, is read in the same pass that finds its end.
+int32_t faceInt(std::string_view& line) {
+    const char* const start = line.data();
+    const char* const end = start + line.size();
+    const char* const limit = line.size() > 9 ? start + 9 : end;
+    const char* p = start;
+    uint32_t value = 0;
+    for (; p != limit && isDigit(*p); ++p) value = value * 10 + static_cast<uint32_t>(*p - '0');
+    if (p != start) {
+        if (p == end) return static_cast<int32_t>(value);  // the last word stays
+        if (*p == ' ' || *p == '/') {
+            line.remove_prefix(static_cast<size_t>(p - start) + 1);
+            return static_cast<int32_t>(value);
+        }
+    }
+    return faceIntInFull(line);
+}
+
+// A large vertex list is written once, front to back, right after it has
+// been reserved. Backed by huge pages it takes a fraction of the page faults,
+// which are otherwise a good part of the time a large mesh takes to load.
+// Only advice: where the system has no such pages nothing changes.
+void adviseHugePages(const void* begin, const void* end) {
+#if ORVALITH_HAVE_MMAN && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHugePage = uintptr_t{1} << 21;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(end) & ~(kHugePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
 // 1-based index into a list of `count` elements.
 bool inRange(uint32_t index, size_t count) { return index >= 1 && index <= count; }
 
@@ -145,7 +217,6 @@ struct ObjReader {
     std::vector<Float2> temp_uvs;
     std::vector<Float3> temp_normals;
     int32_t objectCounter = 0;
-    std::string faceLine;  // reused, so faces cost no allocation once it has grown
     size_t lineNumber = 0;
     size_t skippedFaces = 0;
     size_t firstSkippedLine = 0;
@@ -158,15 +229,12 @@ struct ObjReader {
         return v;
     }
 
-    void readFace(std::string_view rest) {
-        faceLine.assign(rest.data(), rest.size());
-        std::replace(faceLine.begin(), faceLine.end(), '/', ' ');
-        std::string_view line = faceLine;
+    void readFace(std::string_view line) {
         uint32_t vertexIndex[3], uvIndex[3], normalIndex[3];
         for (int i = 0; i < 3; ++i) {
-            vertexIndex[i] = static_cast<uint32_t>(parseInt(line));
-            uvIndex[i] = static_cast<uint32_t>(parseInt(line));
-            normalIndex[i] = static_cast<uint32_t>(parseInt(line));
+            vertexIndex[i] = static_cast<uint32_t>(faceInt(line));
+            uvIndex[i] = static_cast<uint32_t>(faceInt(line));
+            normalIndex[i] = static_cast<uint32_t>(faceInt(line));
         }
         for (int i = 0; i < 3; ++i) {
             if (!inRange(vertexIndex[i], temp_vertices.size()) ||
@@ -219,7 +287,41 @@ struct ObjReader {
         }
     }
 
+    // Sizes the lists from the first bytes of every line, so that large
+    // meshes are not copied over and over as the lists grow. Only a hint:
+    // a count that is too high wastes address space, never correctness.
+    void reserveFor(std::string_view text) {
+        size_t positions = 0, uvs = 0, normals = 0, faces = 0;
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (end - p >= 2) {
+            if (p[0] == 'v') {
+                positions += p[1] == ' ';
+                uvs += p[1] == 't';
+                normals += p[1] == 'n';
+            } else if (p[0] == 'f') {
+                faces += p[1] == ' ';
+            }
+            const void* feed = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (feed == nullptr) break;
+            p = static_cast<const char*>(feed) + 1;
+        }
+        // A face line that can hold nine indices has at least 18 bytes.
+        faces = std::min(faces, text.size() / 18);
+        try {
+            temp_vertices.reserve(positions);
+            temp_uvs.reserve(uvs);
+            temp_normals.reserve(normals);
+            vertices.reserve(vertices.size() + 3 * faces);
+            adviseHugePages(vertices.data() + vertices.size(), vertices.data() + vertices.capacity());
+            indices.reserve(indices.size() + 3 * faces);
+        } catch (const std::exception&) {
+            // The lists then grow as they go, as far as memory allows.
+        }
+    }
+
     void readAll(std::string_view text) {
+        reserveFor(text);
         // Every piece between line feeds is a line, the one after the last
         // line feed included (empty when the file ends with one).
         size_t start = 0;
@@ -240,36 +342,131 @@ struct ObjReader {
     }
 };
 
+// A file's bytes, read in one go: mapped when the platform can map it,
+// otherwise copied into memory of our own.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    void* mapped = nullptr;
+
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() {
+#if ORVALITH_HAVE_MMAN
+        if (mapped != nullptr) munmap(mapped, size);
+#endif
+    }
+    std::string_view text() const {
+        return {mapped != nullptr ? static_cast<const char*>(mapped) : data.get(), size};
+    }
+};
+
+// Maps a non-empty regular file. Its pages come straight from the page cache,
+// without the copy and the fresh buffer a read needs, which is a good part of
+// the time a large mesh takes. False for anything else (a pipe, a directory,
+// an empty or missing file), which then goes the reading way. Our meshes are
+// not rewritten while the show runs; a file cut short under a mapping would
+// fault, which is why nothing else here maps files.
+bool mapWholeFile(const std::string& path, FileBytes& bytes) {
+#if ORVALITH_HAVE_MMAN
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status;
+    void* mapped = MAP_FAILED;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+        flags |= MAP_POPULATE;
+#endif
+        mapped = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, flags, fd, 0);
+    }
+    close(fd);
+    if (mapped == MAP_FAILED) return false;
+    bytes.mapped = mapped;
+    bytes.size = static_cast<size_t>(status.st_size);
+    return true;
+#else
+    (void)path;
+    (void)bytes;
+    return false;
+#endif
+}
+
 // Reads the whole file. False when it cannot be opened or read (a directory
-// opens but cannot be read).
-bool readWholeFile(const std::string& path, std::string& content) {
+// opens but cannot be read). The size on disk is only a hint, so a file that
+// changes while it is read is still read to its end.
+bool readWholeFile(const std::string& path, FileBytes& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
-    size_t used = 0;
-    content.resize(1 << 16);
+    std::error_code error;
+    const uintmax_t hint = std::filesystem::file_size(path, error);
+    size_t capacity = error || hint > (uintmax_t{1} << 40) ? size_t{1} << 16 : static_cast<size_t>(hint) + 1;
+    // Not a vector: growing it would clear every byte before fread fills it.
+    bytes.data.reset(new char[capacity]);
     for (;;) {
-        if (used == content.size()) content.resize(content.size() * 2);
-        const size_t n = std::fread(&content[used], 1, content.size() - used, file);
-        used += n;
+        if (bytes.size == capacity) {
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            capacity *= 2;
+        }
+        const size_t n = std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, file);
+        bytes.size += n;
         if (n == 0) break;
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    content.resize(used);
     return !failed;
 }
 
 }  // namespace
 
 std::string_view nextWord(std::string_view& line) {
-    const size_t space = line.find(' ');
-    if (space == std::string_view::npos) return line;
-    const std::string_view word = line.substr(0, space);
-    line.remove_prefix(space + 1);
-    return word;
+    // Words are a few bytes long: a plain loop beats a call to memchr.
+    const size_t n = line.size();
+    const char* const text = line.data();
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == ' ') {
+            const std::string_view word(text, i);
+            line.remove_prefix(i + 1);
+            return word;
+        }
+    }
+    return line;
 }
 
 float parseFloat(std::string_view& line) {
+    // The common case of a mesh file, a plain decimal of at most nine digits
+    // ending at a space or at the end of the line, is read in the pass that
+    // finds the end of its word. When the digits fit 24 bits, they and the
+    // power of ten are exact floats, so one correctly rounded division gives
+    // exactly what strtof gives (Clinger's fast path).
+    const char* const start = line.data();
+    const char* const end = start + line.size();
+    const char* p = start;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    uint32_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1;  // -1 until the decimal point
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (isDigit(c)) {
+            mantissa = mantissa * 10 + static_cast<uint32_t>(c - '0');  // wraps only past 9 digits
+            ++digits;
+            fractionDigits += fractionDigits >= 0;
+        } else if (c == '.' && fractionDigits < 0) {
+            fractionDigits = 0;
+        } else {
+            break;
+        }
+    }
+    if (digits > 0 && digits <= 9 && mantissa <= (uint32_t{1} << 24) && (p == end || *p == ' ')) {
+        const float v = static_cast<float>(mantissa) / kExactPowersOfTen[fractionDigits < 0 ? 0 : fractionDigits];
+        if (p != end) line.remove_prefix(static_cast<size_t>(p - start) + 1);
+        return negative ? -v : v;
+    }
     const std::string_view num = nextWord(line);
     float value = 0.0f;
     if (convertFloat(num, value)) return value;
@@ -308,12 +505,12 @@ void loadObjText(std::string_view text, std::string_view name, std::vector<Verte
 
 void loadObj(const std::string& path, std::vector<Vertex>& vertices,
              std::vector<uint32_t>& indices, Float3 worldPos, int32_t objId) {
-    std::string content;
-    if (!readWholeFile(path, content)) {
+    FileBytes bytes;
+    if (!mapWholeFile(path, bytes) && !readWholeFile(path, bytes)) {
         std::cerr << "cannot open " << path << "\n";
         return;
     }
-    loadObjText(content, path, vertices, indices, worldPos, objId);
+    loadObjText(bytes.text(), path, vertices, indices, worldPos, objId);
 }
 
 void loadObj(const std::string& path, std::vector<Vertex>& vertices,

@@ -144,7 +144,11 @@ TEST(ParseFloat, AgreesWithStrtofBitForBit) {
         "1.4e-45", "7e-46", "0.7006492321624085354618647916449580656401e-45",
         "2.5000000000000000000000000000000000001", "1.00000005960464477539062",
         "1.00000005960464477539063", "123456789012345678901234567890", "-0.000000",
-        "9.99999999e-40", "00000000000000000000001.5", ".000000000000000000000000000000000000000000001"};
+        "9.99999999e-40", "00000000000000000000001.5", ".000000000000000000000000000000000000000000001",
+        // around the limits of the short-decimal path: 24-bit digits, nine digits, ten
+        "16777216", "16.777217", "1677721.7", "0.000000001", "123456789", "1234567891",
+        "0.1234567891", "-0.16777215", "1.2.3", "1..5", "-.", "-5e", "5e-3", "0.000000", "-0.5abc",
+        "9999999999999999999999999999999999999999999999"};
     std::mt19937 rng(1234);
     std::uniform_int_distribution<int> digit(0, 9), length(1, 12), exponent(-50, 40), coin(0, 3);
     for (int n = 0; n < 20000; ++n) {
@@ -158,14 +162,20 @@ TEST(ParseFloat, AgreesWithStrtofBitForBit) {
         if (coin(rng) == 0) w += "e" + std::to_string(exponent(rng));
         words.push_back(w);
     }
+    CerrCapture err;  // "-." holds no number; its message is not the point here
     for (const std::string& w : words) {
-        std::string_view line = w;
-        const float ours = parseFloat(line);
         const float reference = std::strtof(w.c_str(), nullptr);
-        uint32_t a, b;
-        std::memcpy(&a, &ours, 4);
-        std::memcpy(&b, &reference, 4);
-        ASSERT_EQ(a, b) << w;
+        uint32_t expected;
+        std::memcpy(&expected, &reference, 4);
+        // As the last word of a line and followed by another word.
+        for (const std::string& text : {w, w + " 7"}) {
+            std::string_view line = text;
+            const float ours = parseFloat(line);
+            uint32_t got;
+            std::memcpy(&got, &ours, 4);
+            ASSERT_EQ(got, expected) << text;
+            ASSERT_EQ(line, text == w ? std::string_view(w) : std::string_view("7")) << text;
+        }
     }
 }
 
