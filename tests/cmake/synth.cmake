@@ -11,6 +11,26 @@ target_compile_definitions(synth_tests PRIVATE ${ORVALITH_TEST_DEFINITIONS})
 gtest_discover_tests(synth_tests DISCOVERY_MODE PRE_TEST
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit)
 
+# The renderer refuses bad input with a clear message and writes nothing.
+set(SYNTH_SCRATCH ${CMAKE_CURRENT_BINARY_DIR}/synth-refused.wav)
+foreach(case
+    "missing_score|${SYNTH_TEST_DIR}/fixtures/no-such.score|cannot open score"
+    "unknown_command|${SYNTH_TEST_DIR}/fixtures/unknown_command.score|unknown_command.score: line 3: unknown command \"wobble\""
+    "unwritable_output|${CMAKE_SOURCE_DIR}/tools/synth/score/orvalith.score|cannot write")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 score)
+  list(GET parts 2 expect)
+  set(out ${SYNTH_SCRATCH})
+  if(name STREQUAL "unwritable_output")
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/no-such-folder/x.wav)
+  endif()
+  add_test(NAME synth.renderer_refuses_${name}
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:orvalith_music>|${score}|${out}"
+            "-DEXPECT=${expect}" -DABSENT=${out} -P ${SYNTH_TEST_DIR}/expect_failure.cmake)
+  set_tests_properties(synth.renderer_refuses_${name} PROPERTIES LABELS unit TIMEOUT 120)
+endforeach()
+
 if(ORVALITH_MEDIA)
   add_executable(synth_media_tests ${SYNTH_TEST_DIR}/media/track_test.cpp)
   target_link_libraries(synth_media_tests PRIVATE GTest::gtest GTest::gtest_main)

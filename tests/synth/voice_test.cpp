@@ -2,6 +2,7 @@
 // span, starting and ending at zero without a click, at the pitch it was asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -185,6 +186,25 @@ TEST(Voice, SameSeedSameSoundOtherSeedOtherNoise) {
   const Rendered ra = render(hat, a), ra2 = render(hat, a), rb = render(hat, b);
   EXPECT_EQ(ra.left, ra2.left);
   EXPECT_NE(ra.left, rb.left);
+}
+
+TEST(Voice, VaryOnlySoftensAndFollowsTheSeed) {
+  Instrument in = sineSynth();
+  Note base;
+  base.pitch = 69;
+  const float plain = synthtest::peak(render(in, base).left);
+  in.vary = 0.5f;
+  std::vector<float> peaks;
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    Note note = base;
+    note.seed = seed;
+    const float p = synthtest::peak(render(in, note).left);
+    EXPECT_LE(p, plain * 1.0001f) << seed;
+    EXPECT_GE(p, plain * 0.5f * 0.95f) << seed;
+    EXPECT_EQ(p, synthtest::peak(render(in, note).left)) << seed;
+    peaks.push_back(p);
+  }
+  EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), *std::min_element(peaks.begin(), peaks.end()) * 1.05f);
 }
 
 TEST(Voice, NotesOutsideTheBufferAreClipped) {

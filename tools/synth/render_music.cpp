@@ -52,6 +52,15 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Find out before a render of several seconds whether the output can be written.
+  const std::string tmp = outPath + ".part";
+  if (std::FILE* probe = std::fopen(tmp.c_str(), "wb")) {
+    std::fclose(probe);
+  } else {
+    std::fprintf(stderr, "orvalith_music: cannot write %s\n", tmp.c_str());
+    return 1;
+  }
+
   const auto t0 = std::chrono::steady_clock::now();
   const bool tty = isatty(STDOUT_FILENO) != 0;
   int shown = -1;
@@ -65,7 +74,6 @@ int main(int argc, char** argv) {
   const synth::Track track = synth::renderScore(score, progress);
   const std::vector<int16_t> pcm = synth::toPcm16(track);
 
-  const std::string tmp = outPath + ".part";
   std::string error;
   if (!synth::writeWav(tmp, pcm, 2, 44100, error)) {
     if (tty) std::printf("\n");
