@@ -30,7 +30,7 @@ void setInitialDepthState() {
 }
 
 // The factories read their files relative to the working directory.
-class InRunDirectory : public testing::Test {
+class CaptureInRunDirectory : public testing::Test {
 protected:
     void SetUp() override {
         captureWindow();
@@ -110,7 +110,7 @@ TEST(CaptureWindow, FramesReadBackTopRowFirst) {
 // leaves it on, intro's factory turns it off, movementScene's back on.
 const bool depthTestAtSetUp[10] = {true, false, false, false, false, false, true, true, true, true};
 
-TEST_F(InRunDirectory, ReplayedFactoriesLeaveTheShowsStateForEveryScene) {
+TEST_F(CaptureInRunDirectory, ReplayedFactoriesLeaveTheShowsStateForEveryScene) {
     for (int position = 0; position < 10; ++position) {
         setInitialDepthState();
         replayFactories(scenes, position);
@@ -121,7 +121,7 @@ TEST_F(InRunDirectory, ReplayedFactoriesLeaveTheShowsStateForEveryScene) {
     }
 }
 
-TEST_F(InRunDirectory, SurveyOfDurationsChangesNoState) {
+TEST_F(CaptureInRunDirectory, SurveyOfDurationsChangesNoState) {
     for (bool depthOn : {true, false}) {
         setInitialDepthState();
         if (!depthOn) glDisable(GL_DEPTH_TEST);
