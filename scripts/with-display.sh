@@ -6,14 +6,24 @@ set -u
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$@"
 fi
-fifo=$(mktemp -u) && mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 20 number <"$fifo"
-rm -f "$fifo"
-if [ -z "${number:-}" ]; then
-  echo "with-display: Xvfb did not start" >&2
+# Xvfb takes a display number through its lock file, so two runs at the same
+# time cannot end up sharing one: the loser exits and we try the next number.
+xvfb=""
+for number in $(seq 90 250); do
+  [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+  Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 200); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break 2
+    sleep 0.05
+  done
   kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+done
+if [ -z "$xvfb" ]; then
+  echo "with-display: could not start Xvfb" >&2
   exit 1
 fi
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null' EXIT
