@@ -177,13 +177,15 @@ TEST(PngTest, RoundTripsFourChannelsTopRowFirst) {
 }
 
 TEST(PngTest, ReportsFilesItCannotWriteOrRead) {
+  TempDir dir("png-errors");
   std::string error;
-  std::string nowhere = fixture("no-such-folder/out.png");
+  std::string nowhere = (dir.path / "no-such-folder" / "out.png").string();
   EXPECT_FALSE(writePng(nowhere, makeImage(2, 2), &error));
   EXPECT_NE(error.find(nowhere), std::string::npos) << error;
 
-  EXPECT_FALSE(writePng(fixture("unused.png"), Rgba8Image{}, &error));
-  EXPECT_FALSE(fs::exists(fixture("unused.png")));
+  std::string empty = (dir.path / "empty.png").string();
+  EXPECT_FALSE(writePng(empty, Rgba8Image{}, &error));
+  EXPECT_FALSE(fs::exists(empty));
 
   Rgba8Image image;
   EXPECT_FALSE(readPng(fixture("not_a_font.otf"), &image, &error));

@@ -40,7 +40,7 @@ const Entry kEntries[] = {
     {"Metal/Metal_scratched_003_NRM.png", "scratched NRM", View::AsIs, false},
     {"Metal/Metal_scratched_003_SPEC.png", "scratched SPEC", View::AsIs, false},
     {"Metal/Metal_scratched_003_COLOR.png", "scratched COLOR 2x2", View::Repeat2x2, false},
-    {"Metal/Metal_scratched_003", "scratched, lit from the upper left", View::Lit, false},
+    {"Metal/Metal_scratched_003", "scratched, lit", View::Lit, false},
     {"unoTex.png", "unoTex.png", View::AsIs, false},
     {"dosTex.png", "dosTex.png", View::AsIs, false},
     {"cube.png", "cube.png", View::AsIs, false},
