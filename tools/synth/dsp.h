@@ -41,6 +41,10 @@ struct Osc {
 // One sample of `wave` at `freqHz`, then advances the phase. Saw and square
 // are corrected with PolyBLEP so that high notes do not alias into hiss.
 inline float stepOsc(Osc& osc, Wave wave, double freqHz, Rng& rng);
+// The same with the phase increment per sample given (see phaseIncrement),
+// for voices that update their pitch only every few samples.
+inline float stepOscInc(Osc& osc, Wave wave, double dt, Rng& rng);
+inline double phaseIncrement(double freqHz);
 
 // Attack-decay-sustain-release. The level starts at exactly zero, and once the
 // release has run its course it is exactly zero again: a voice that follows
@@ -135,9 +139,7 @@ inline double polyBlep(double t, double dt) {
   return 0.0;
 }
 
-inline float stepOsc(Osc& osc, Wave wave, double freqHz, Rng& rng) {
-  double dt = freqHz / kSampleRate;
-  dt = dt < 0.0 ? 0.0 : (dt > 0.49 ? 0.49 : dt);
+inline float stepOscInc(Osc& osc, Wave wave, double dt, Rng& rng) {
   const double t = osc.phase;
   double v = 0.0;
   switch (wave) {
@@ -163,6 +165,15 @@ inline float stepOsc(Osc& osc, Wave wave, double freqHz, Rng& rng) {
   osc.phase += dt;
   if (osc.phase >= 1.0) osc.phase -= 1.0;
   return static_cast<float>(v);
+}
+
+inline double phaseIncrement(double freqHz) {
+  const double dt = freqHz / kSampleRate;
+  return dt < 0.0 ? 0.0 : (dt > 0.49 ? 0.49 : dt);
+}
+
+inline float stepOsc(Osc& osc, Wave wave, double freqHz, Rng& rng) {
+  return stepOscInc(osc, wave, phaseIncrement(freqHz), rng);
 }
 
 inline float stepAdsr(Adsr& env) {

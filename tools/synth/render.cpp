@@ -9,6 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include "dsp.h"
 #include "effects.h"
 #include "voice.h"
@@ -20,6 +24,17 @@ namespace {
 // Channel parameters are read every this many samples and smoothed in
 // between, so that even a stepped ramp cannot click.
 constexpr int64_t kControlBlock = 32;
+
+// Decaying echoes and room tails sink into denormal floats, which the CPU
+// handles dozens of times slower; they are far below anything audible, so
+// each rendering thread flushes them to zero.
+struct FlushDenormals {
+#if defined(__SSE__) || defined(__x86_64__)
+  unsigned int saved = _mm_getcsr();
+  FlushDenormals() { _mm_setcsr(saved | 0x8040u); }  // flush-to-zero and denormals-are-zero
+  ~FlushDenormals() { _mm_setcsr(saved); }
+#endif
+};
 
 void report(const std::function<void(double)>& progress, double f) {
   if (progress) progress(f);
@@ -94,6 +109,7 @@ void mixChannel(const Channel& c, const Span& span, const std::vector<float>& ch
 }  // namespace
 
 Track renderScore(const Score& score, const std::function<void(double)>& progress) {
+  const FlushDenormals flush;
   const int64_t frames = static_cast<int64_t>(std::llround(score.seconds * kSampleRate));
   const size_t n = static_cast<size_t>(frames);
   Buses bus;
@@ -111,6 +127,7 @@ Track renderScore(const Score& score, const std::function<void(double)>& progres
   std::mutex mixLock;
   std::condition_variable mixTurn;
   auto worker = [&]() {
+    const FlushDenormals flush;
     std::vector<float> chL(n), chR(n);
     for (;;) {
       const size_t i = nextChannel.fetch_add(1);

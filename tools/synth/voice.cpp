@@ -86,6 +86,7 @@ void renderSynth(const Instrument& in, const Note& note, const Curve* cutoff, co
   struct Unison {
     Osc osc;
     double ratio;
+    double dt;
     float gl, gr;
   } uni[7];
   for (int i = 0; i < n; ++i) {
@@ -105,7 +106,7 @@ void renderSynth(const Instrument& in, const Note& note, const Curve* cutoff, co
   const bool useFenv = in.fenv != 0.0f;
   const double keyMul = std::pow(hz / 261.63, static_cast<double>(in.keytrack));
   const int64_t gate = heldSamples(in, note);
-  double vib = 1.0;
+  double vib = 1.0, subDt = 0.0;
   for (int64_t k = 0; k < len; ++k) {
     if (k == gate) {
       noteOff(amp);
@@ -121,16 +122,20 @@ void renderSynth(const Instrument& in, const Note& note, const Curve* cutoff, co
       fc += in.fenv * fe;
       setSvf(fl, fc, in.res);
       setSvf(fr, fc, in.res);
-      vib = in.vibDepth > 0.0f ? std::exp2(in.vibDepth * fastSin(in.vibRate * t) / 12.0) : 1.0;
+      // Vibrato grows in over the first third of a second, as a player's would.
+      const double grow = std::min(1.0, static_cast<double>(k) / (0.33 * kSampleRate));
+      vib = in.vibDepth > 0.0f ? std::exp2(grow * in.vibDepth * fastSin(in.vibRate * t) / 12.0) : 1.0;
+      for (int i = 0; i < n; ++i) uni[i].dt = phaseIncrement(hz * uni[i].ratio * vib);
+      subDt = phaseIncrement(hz * 0.5 * vib);
     }
     float sl = 0.0f, sr = 0.0f;
     for (int i = 0; i < n; ++i) {
-      const float s = stepOsc(uni[i].osc, in.wave, hz * uni[i].ratio * vib, rng);
+      const float s = stepOscInc(uni[i].osc, in.wave, uni[i].dt, rng);
       sl += s * uni[i].gl;
       sr += s * uni[i].gr;
     }
     if (in.sub > 0.0f) {
-      const float s = in.sub * stepOsc(subOsc, Wave::Sine, hz * 0.5 * vib, rng);
+      const float s = in.sub * stepOscInc(subOsc, Wave::Sine, subDt, rng);
       sl += s;
       sr += s;
     }
