@@ -184,8 +184,9 @@ TEST(Score, TheShowsScoreFollowsTheScenes) {
   struct Scene {
     const char* section;
     double start;
-  } scenes[] = {{"intro", 0.0}, {"weights", 15.6}, {"escapement", 25.6}, {"cogs", 37.6}, {"dream", 60.1},
-                {"movement", 80.1}, {"cuckoo", 143.1}, {"forest", 149.1}, {"clockface", 180.6}, {"outro", 227.6}};
+  } scenes[] = {{"intro", 0.0},           {"weights", 15.6},    {"escapement", 25.6},    {"raymarchedCogs", 37.6},
+                {"trippyCogs", 60.1},     {"movementScene", 80.1}, {"cuckoo", 143.1},    {"trees", 149.1},
+                {"clockface", 180.6},     {"outro", 227.6}};
   ASSERT_EQ(s.sections.size(), std::size(scenes));
   for (size_t i = 0; i < s.sections.size(); ++i) {
     EXPECT_EQ(s.sections[i].name, scenes[i].section);

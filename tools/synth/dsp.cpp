@@ -31,6 +31,8 @@ Adsr makeAdsr(const AdsrParams& p) {
   env.decayCoef = static_cast<float>(std::exp(-1.0 / tau));
   env.attackSamples = secondsToSamples(p.attack);
   env.releaseSamples = secondsToSamples(p.release);
+  env.invAttack = 1.0 / static_cast<double>(env.attackSamples);
+  env.invRelease = 1.0 / static_cast<double>(env.releaseSamples);
   return env;
 }
 

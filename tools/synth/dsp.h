@@ -65,6 +65,8 @@ struct Adsr {
   float decayCoef = 0.0f;
   int64_t attackSamples = 1;
   int64_t releaseSamples = 1;
+  double invAttack = 1.0;  // 1 / attackSamples
+  double invRelease = 1.0; // 1 / releaseSamples
 };
 Adsr makeAdsr(const AdsrParams& p);
 void noteOff(Adsr& env);
@@ -179,7 +181,7 @@ inline float stepOsc(Osc& osc, Wave wave, double freqHz, Rng& rng) {
 inline float stepAdsr(Adsr& env) {
   const int64_t t = env.t++;
   if (env.offAt >= 0 && t >= env.offAt) {
-    const double u = static_cast<double>(t - env.offAt) / static_cast<double>(env.releaseSamples);
+    const double u = static_cast<double>(t - env.offAt) * env.invRelease;
     if (u >= 1.0) {
       env.level = 0.0f;
     } else {
@@ -190,7 +192,7 @@ inline float stepAdsr(Adsr& env) {
     return env.level;
   }
   if (t < env.attackSamples) {
-    env.level = static_cast<float>(static_cast<double>(t) / static_cast<double>(env.attackSamples));
+    env.level = static_cast<float>(static_cast<double>(t) * env.invAttack);
   } else {
     if (t == env.attackSamples) env.decayDiff = 1.0f - env.p.sustain;
     else env.decayDiff *= env.decayCoef;

@@ -121,7 +121,10 @@ void renderSynth(const Instrument& in, const Note& note, const Curve* cutoff, co
       if (in.lfoDepth > 0.0f) fc *= std::exp2(in.lfoDepth * fastSin(in.lfoRate * t));
       fc += in.fenv * fe;
       setSvf(fl, fc, in.res);
-      setSvf(fr, fc, in.res);
+      fr.a1 = fl.a1;
+      fr.a2 = fl.a2;
+      fr.a3 = fl.a3;
+      fr.k = fl.k;
       // Vibrato grows in over the first third of a second, as a player's would.
       const double grow = std::min(1.0, static_cast<double>(k) / (0.33 * kSampleRate));
       vib = in.vibDepth > 0.0f ? std::exp2(grow * in.vibDepth * fastSin(in.vibRate * t) / 12.0) : 1.0;
