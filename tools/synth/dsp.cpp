@@ -42,8 +42,6 @@ void noteOff(Adsr& env) {
   env.offLevel = env.level;
 }
 
-bool adsrDone(const Adsr& env) { return env.offAt >= 0 && env.t - env.offAt > env.releaseSamples; }
-
 int64_t adsrLength(const AdsrParams& p, int64_t gate) {
   return std::max<int64_t>(gate, 1) + secondsToSamples(p.release) + 1;
 }

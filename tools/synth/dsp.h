@@ -71,8 +71,6 @@ struct Adsr {
 Adsr makeAdsr(const AdsrParams& p);
 void noteOff(Adsr& env);
 inline float stepAdsr(Adsr& env);
-// True once the release has ended (the level is zero from then on).
-bool adsrDone(const Adsr& env);
 // Samples from note-on to the end of the release for a note held `gate` samples.
 int64_t adsrLength(const AdsrParams& p, int64_t gate);
 
