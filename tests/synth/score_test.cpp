@@ -133,6 +133,7 @@ TEST(Score, BadInputSaysWhereAndWhy) {
       {"tempo nan\n", "is not a number"},
       {"tempo 0\n", "tempo must lie between"},
       {"tempo 120\ntempo 100\n", "line 2: tempo is given twice"},
+      {"tempo 120\nlength 1201\n", "line 2: length must lie between 1 and 1200"},
       {"tempo 120\nlength 8\nplay p x 0 1\n", "line 3: unknown pattern \"p\""},
       {"tempo 120\nlength 8\nbogus 1\n", "line 3: unknown command \"bogus\""},
       {"tempo 120\nlength 8\ngain=1\n", "outside an inst"},

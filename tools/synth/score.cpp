@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kMaxNotes = 200000;
 constexpr int kMaxPatternSteps = 4096;
-constexpr double kMaxSeconds = 1200.0;
+constexpr double kMaxSeconds = 600.0;  // bounds the memory a render needs (about 1.3 GB)
 
 struct Step {
   std::vector<int> pitches;    // MIDI numbers; -1 is a hit at the instrument's tone

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.error.empty()) std::abort();
     return 0;
   }
-  if (!(score.seconds > 0.0) || score.seconds > 1200.0) std::abort();
+  if (!(score.seconds > 0.0) || score.seconds > 600.0) std::abort();
   for (const synth::Channel& c : score.channels) {
     for (const synth::Note& n : c.notes) {
       const int64_t len = synth::voiceLength(c.inst, n);
