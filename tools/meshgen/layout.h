@@ -63,7 +63,11 @@ constexpr int kBandInk = 5;      // hands, hour markers
 constexpr int kBandIron = 6;     // pine-cone weights
 
 // ---- Movement ------------------------------------------------------------
+// Texture coordinates are planar: (x, y) * kMovementUvScale on flat faces,
+// (distance along the outline, z) * kMovementUvScale on walls and turned
+// parts. They run past 0..1, so shaders sample with fract(vTex).
 constexpr float kMovementCentre[3] = {0.5f, 0.0f, 0.0f};
+constexpr float kMovementUvScale = 0.5f;
 constexpr float kTickSeconds = 0.5f;  // 120 beats per minute
 constexpr int kEscapeTeeth = 30;      // the escape wheel advances one tooth per tick
 

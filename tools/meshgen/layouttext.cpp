@@ -75,8 +75,9 @@ std::string layoutText() {
         line(num(g.driverId) + " " + num(g.driverTeeth) + " " + num(g.drivenId) + " " + num(g.drivenTeeth) + " " +
              num(g.module));
     line("");
-    line("texture coordinates (movement): planar, (x, y) / 2 on flat faces, (distance along the outline, z) / 2 on");
-    line("walls; they run past 0..1, so sample with fract(vTex).");
+    line("texture coordinates (movement): planar, (x, y) * " + num(kMovementUvScale) +
+         " on flat faces, (distance along the outline, z) * " + num(kMovementUvScale) + " on");
+    line("walls and turned parts; they run past 0..1, so sample with fract(vTex).");
     line("");
     line("## cube.obj");
     line("cube of side 1 about the origin, one object \"cube\", each face textured 0..1, upright on the sides.");

@@ -33,7 +33,7 @@ const layout::GearMesh& meshBetween(int driver, int driven) {
 
 UvMap movementUv() {
     UvMap uv;
-    uv.scale = 0.5;  // a texture repeats every two units: three times across the plates
+    uv.scale = layout::kMovementUvScale;  // a texture repeats every two units: three times across the plates
     return uv;
 }
 
