@@ -207,6 +207,45 @@ TEST(Voice, VaryOnlySoftensAndFollowsTheSeed) {
   EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), *std::min_element(peaks.begin(), peaks.end()) * 1.05f);
 }
 
+// A chord through one shared envelope and filter must sound like its notes
+// rendered one by one; where the filter follows the pitch it must not be shared.
+TEST(Voice, ChordSharingAFilterEqualsItsNotes) {
+  Instrument pad = defaultInstrument(Kind::Synth);
+  pad.voices = 3;
+  pad.cutoff = 700.0f;
+  pad.res = 0.4f;
+  pad.fenv = 900.0f;
+  pad.lfoRate = 0.5f;
+  pad.lfoDepth = 0.7f;
+  pad.release = 0.4f;
+  Instrument tracking = pad;
+  tracking.keytrack = 1.0f;
+  for (const Instrument& in : {pad, tracking}) {
+    std::vector<Note> chord(3);
+    const double pitches[3] = {50, 53, 57};
+    for (size_t i = 0; i < chord.size(); ++i) {
+      chord[i].start = 0.25;
+      chord[i].length = 0.6;
+      chord[i].pitch = pitches[i];
+      chord[i].seed = 10 + i;
+    }
+    const int64_t frames = 66150;
+    std::vector<float> l1(frames, 0.0f), r1(frames, 0.0f), l2(frames, 0.0f), r2(frames, 0.0f);
+    for (const Note& n : chord) renderVoice(in, n, nullptr, l1.data(), r1.data(), frames);
+    renderChord(in, chord.data(), chord.size(), nullptr, l2.data(), r2.data(), frames);
+    const float peak = synthtest::peak(l1);
+    ASSERT_GT(peak, 0.05f);
+    float worst = 0.0f;
+    for (int64_t i = 0; i < frames; ++i) {
+      worst = std::max(worst, std::fabs(l1[i] - l2[i]));
+      worst = std::max(worst, std::fabs(r1[i] - r2[i]));
+    }
+    EXPECT_LT(worst, 1e-4f * peak) << "keytrack " << in.keytrack;
+  }
+  EXPECT_TRUE(canRenderAsChord(pad));
+  EXPECT_FALSE(canRenderAsChord(tracking));
+}
+
 TEST(Voice, NotesOutsideTheBufferAreClipped) {
   const Instrument in = sineSynth();
   Note note;

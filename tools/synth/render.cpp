@@ -63,7 +63,18 @@ void renderChannel(const Channel& c, const Span& span, std::vector<float>& chL, 
   std::fill(chR.begin() + span.first, chR.begin() + span.last, 0.0f);
   const Curve* cutoff = c.cutoff.times.empty() ? nullptr : &c.cutoff;
   const int64_t frames = static_cast<int64_t>(chL.size());
-  for (const Note& n : c.notes) renderVoice(c.inst, n, cutoff, chL.data(), chR.data(), frames);
+  // Chords (notes starting and ending together at the same velocity) are
+  // rendered together where the instrument allows it.
+  const bool chords = canRenderAsChord(c.inst);
+  for (size_t i = 0; i < c.notes.size();) {
+    size_t j = i + 1;
+    while (chords && j < c.notes.size() && c.notes[j].start == c.notes[i].start &&
+           c.notes[j].length == c.notes[i].length && c.notes[j].velocity == c.notes[i].velocity) {
+      ++j;
+    }
+    renderChord(c.inst, &c.notes[i], j - i, cutoff, chL.data(), chR.data(), frames);
+    i = j;
+  }
 }
 
 struct Buses {

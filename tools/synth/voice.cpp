@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace synth {
 
@@ -79,34 +80,51 @@ struct Out {
   }
 };
 
-void renderSynth(const Instrument& in, const Note& note, const Curve* cutoff, const Out& out, int64_t len) {
+// Renders `count` notes that start, last and sound alike through one shared
+// envelope and filter pair (one note, or a chord when the filter does not
+// follow the pitch: the filter is linear, so filtering the sum is the sum of
+// the filtered notes).
+void renderSynth(const Instrument& in, const Note* notes, size_t count, const Curve* cutoff, const Out& out,
+                 int64_t len) {
+  const Note& note = notes[0];
   const int n = std::min(7, std::max(1, static_cast<int>(in.voices)));
-  Rng rng{note.seed * 0x2545f4914f6cdd1dull + 7};
-  const double hz = noteHz(in, note);
   struct Unison {
     Osc osc;
-    double ratio;
+    double hz;
     double dt;
     float gl, gr;
-  } uni[7];
-  for (int i = 0; i < n; ++i) {
-    const double pos = n > 1 ? 2.0 * i / (n - 1) - 1.0 : 0.0;
-    uni[i].ratio = std::pow(2.0, in.detune * pos / 12.0);
-    const double pan = in.spread * pos;
-    const double norm = std::sqrt(2.0 / n);
-    uni[i].gl = static_cast<float>(std::cos((pan + 1.0) * kPi / 4.0) * norm);
-    uni[i].gr = static_cast<float>(std::sin((pan + 1.0) * kPi / 4.0) * norm);
-    uni[i].osc.phase = n > 1 ? nextUnit(rng) : 0.0;
+  };
+  std::vector<Unison> uni;
+  std::vector<Osc> subOsc(count);
+  std::vector<double> subDt(count, 0.0), hz(count);
+  uni.reserve(static_cast<size_t>(n) * count);
+  for (size_t c = 0; c < count; ++c) {
+    Rng phases{notes[c].seed * 0x2545f4914f6cdd1dull + 7};
+    hz[c] = noteHz(in, notes[c]);
+    for (int i = 0; i < n; ++i) {
+      const double pos = n > 1 ? 2.0 * i / (n - 1) - 1.0 : 0.0;
+      const double pan = in.spread * pos;
+      const double norm = std::sqrt(2.0 / n);
+      Unison u;
+      u.hz = hz[c] * std::pow(2.0, in.detune * pos / 12.0);
+      u.dt = 0.0;
+      u.gl = static_cast<float>(std::cos((pan + 1.0) * kPi / 4.0) * norm);
+      u.gr = static_cast<float>(std::sin((pan + 1.0) * kPi / 4.0) * norm);
+      u.osc.phase = n > 1 ? nextUnit(phases) : 0.0;
+      uni.push_back(u);
+    }
   }
-  Osc subOsc;
+  Rng rng{note.seed * 0x9e3779b97f4a7c15ull + 11};
   Adsr amp = makeAdsr(ampParams(in));
   Adsr fenv = makeAdsr(AdsrParams{in.fattack, in.fdecay, in.fsustain, in.frelease});
   Svf fl, fr;
   const bool stereo = n > 1;
   const bool useFenv = in.fenv != 0.0f;
-  const double keyMul = std::pow(hz / 261.63, static_cast<double>(in.keytrack));
+  const double keyMul = std::pow(hz[0] / 261.63, static_cast<double>(in.keytrack));
   const int64_t gate = heldSamples(in, note);
-  double vib = 1.0, subDt = 0.0;
+  // Independent noises of separate notes add up in power; one source at the
+  // summed power stands in for them.
+  const float noiseLevel = in.noise * std::sqrt(static_cast<float>(count));
   for (int64_t k = 0; k < len; ++k) {
     if (k == gate) {
       noteOff(amp);
@@ -127,23 +145,25 @@ void renderSynth(const Instrument& in, const Note& note, const Curve* cutoff, co
       fr.k = fl.k;
       // Vibrato grows in over the first third of a second, as a player's would.
       const double grow = std::min(1.0, static_cast<double>(k) / (0.33 * kSampleRate));
-      vib = in.vibDepth > 0.0f ? std::exp2(grow * in.vibDepth * fastSin(in.vibRate * t) / 12.0) : 1.0;
-      for (int i = 0; i < n; ++i) uni[i].dt = phaseIncrement(hz * uni[i].ratio * vib);
-      subDt = phaseIncrement(hz * 0.5 * vib);
+      const double vib = in.vibDepth > 0.0f ? std::exp2(grow * in.vibDepth * fastSin(in.vibRate * t) / 12.0) : 1.0;
+      for (Unison& u : uni) u.dt = phaseIncrement(u.hz * vib);
+      for (size_t c = 0; c < count; ++c) subDt[c] = phaseIncrement(hz[c] * 0.5 * vib);
     }
     float sl = 0.0f, sr = 0.0f;
-    for (int i = 0; i < n; ++i) {
-      const float s = stepOscInc(uni[i].osc, in.wave, uni[i].dt, rng);
-      sl += s * uni[i].gl;
-      sr += s * uni[i].gr;
+    for (Unison& u : uni) {
+      const float s = stepOscInc(u.osc, in.wave, u.dt, rng);
+      sl += s * u.gl;
+      sr += s * u.gr;
     }
     if (in.sub > 0.0f) {
-      const float s = in.sub * stepOscInc(subOsc, Wave::Sine, subDt, rng);
-      sl += s;
-      sr += s;
+      for (size_t c = 0; c < count; ++c) {
+        const float s = in.sub * stepOscInc(subOsc[c], Wave::Sine, subDt[c], rng);
+        sl += s;
+        sr += s;
+      }
     }
-    if (in.noise > 0.0f) {
-      const float s = in.noise * nextNoise(rng);
+    if (noiseLevel > 0.0f) {
+      const float s = noiseLevel * nextNoise(rng);
       sl += s;
       sr += s;
     }
@@ -366,7 +386,7 @@ void renderVoice(const Instrument& in, const Note& played, const Curve* cutoff, 
   const Out out{left, right, frames, noteStartSample(note)};
   const int64_t len = voiceLength(in, note);
   switch (in.kind) {
-    case Kind::Synth: renderSynth(in, note, cutoff, out, len); break;
+    case Kind::Synth: renderSynth(in, &note, 1, cutoff, out, len); break;
     case Kind::Bell: renderBell(in, note, out, len); break;
     case Kind::Kick: renderKick(in, note, out); break;
     case Kind::Snare: renderSnare(in, note, out); break;
@@ -374,6 +394,21 @@ void renderVoice(const Instrument& in, const Note& played, const Curve* cutoff, 
     case Kind::Clock: renderClock(in, note, out); break;
     case Kind::Cuckoo: renderCuckoo(in, note, out, len); break;
   }
+}
+
+bool canRenderAsChord(const Instrument& in) {
+  return in.kind == Kind::Synth && in.keytrack == 0.0f && in.vary == 0.0f;
+}
+
+void renderChord(const Instrument& in, const Note* notes, size_t count, const Curve* cutoff, float* left,
+                 float* right, int64_t frames) {
+  if (count == 0) return;
+  if (count == 1 || !canRenderAsChord(in)) {
+    for (size_t i = 0; i < count; ++i) renderVoice(in, notes[i], cutoff, left, right, frames);
+    return;
+  }
+  const Out out{left, right, frames, noteStartSample(notes[0])};
+  renderSynth(in, notes, count, cutoff, out, voiceLength(in, notes[0]));
 }
 
 }  // namespace synth

@@ -4,6 +4,7 @@
 // clicks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "curve.h"
@@ -29,6 +30,16 @@ int64_t voiceLength(const Instrument& inst, const Note& note);
 // the buffers are skipped. `cutoff`, if not null, replaces the instrument's
 // filter cutoff over time (automation).
 void renderVoice(const Instrument& inst, const Note& note, const Curve* cutoff,
+                 float* left, float* right, int64_t frames);
+
+// True if notes of this instrument that start, last and sound alike can share
+// one envelope and filter (renderChord) without changing the result.
+bool canRenderAsChord(const Instrument& inst);
+
+// Adds notes with the same start, length and velocity, sharing one envelope
+// and filter where canRenderAsChord allows (one by one otherwise): the sum
+// of the separate voices, at a fraction of the cost.
+void renderChord(const Instrument& inst, const Note* notes, size_t count, const Curve* cutoff,
                  float* left, float* right, int64_t frames);
 
 }  // namespace synth
