@@ -100,6 +100,20 @@ void mixChannel(const Channel& c, const Span& span, const std::vector<float>& ch
   };
   float gl, gr, dly, rev;
   targets(span.first, gl, gr, dly, rev);
+  if (c.gain.times.empty() && c.pan.times.empty() && c.delay.times.empty() && c.reverb.times.empty() &&
+      c.inst.panDepth == 0.0f) {
+    // Nothing moves: a plain loop the compiler can vectorise.
+    for (int64_t i = span.first; i < span.last; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      const float l = chL[k] * gl, r = chR[k] * gr;
+      bus.left[k] += l;
+      bus.right[k] += r;
+      const float mono = 0.5f * (l + r);
+      bus.delaySend[k] += mono * dly;
+      bus.reverbSend[k] += mono * rev;
+    }
+    return;
+  }
   float tl = gl, tr = gr, td = dly, tv = rev;
   for (int64_t i = span.first; i < span.last; ++i) {
     if ((i - span.first) % kControlBlock == 0) targets(i, tl, tr, td, tv);
