@@ -1,5 +1,6 @@
-// Post pass of the movement: a soft glow around bright highlights on the
-// brass, a vignette and fine grain.
+// Post pass of the movement: a soft glow around the bright highlights on the
+// brass (sized to the picture, so it looks the same at any resolution), a
+// vignette, a short fade in from black and fine film grain.
 #version 130
 
 uniform sampler2D fbo_tex;
@@ -15,29 +16,31 @@ float hash(vec3 p) {
     return fract((p.x + p.y) * p.z);
 }
 
+// Only what is already near white spills into its surroundings.
 vec3 bright(vec2 p) {
     vec3 c = texture(fbo_tex, p).rgb;
     float l = dot(c, vec3(0.299, 0.587, 0.114));
-    return c * smoothstep(0.6, 0.95, l);
+    return c * smoothstep(0.55, 0.95, l);
 }
 
 void main() {
-    vec2 texel = 1.0 / vec2(textureSize(fbo_tex, 0));
     vec3 c = texture(fbo_tex, uv).rgb;
-    // Two rings of taps, rotated per pixel to trade banding for fine noise.
+    // Two rings of taps, turned per pixel to trade banding for fine noise.
+    // Radii as fractions of the picture height (the width is 1.8 heights).
+    vec2 unit = vec2(1.0 / 1.8, 1.0);
     vec3 glow = vec3(0.0);
     float spin = hash(vec3(gl_FragCoord.xy, 7.0)) * 6.2831853;
     for (int i = 0; i < 12; ++i) {
         float a = spin + float(i) * 0.5235988;
-        vec2 d = vec2(cos(a), sin(a));
-        glow += bright(uv + d * texel * 5.0) * 0.6;
-        glow += bright(uv + d * texel * 14.0) * 0.4;
+        vec2 d = vec2(cos(a), sin(a)) * unit;
+        glow += bright(uv + d * 0.012) * 0.6;
+        glow += bright(uv + d * 0.035) * 0.4;
     }
-    c += glow / 12.0 * 0.55;
+    c += glow / 12.0 * 0.6;
     vec2 q = uv - 0.5;
     q.x *= 1.8;
-    c *= mix(0.45, 1.0, smoothstep(1.3, 0.4, length(q)));
-    c *= smoothstep(0.0, 1.0, iTime);
-    c += (hash(vec3(gl_FragCoord.xy, floor(iTime * 24.0))) - 0.5) * 0.025;
+    c *= mix(0.5, 1.0, smoothstep(1.25, 0.35, length(q)));
+    c *= smoothstep(0.0, 0.6, iTime);
+    c += (hash(vec3(gl_FragCoord.xy, floor(iTime * 24.0))) - 0.5) * 0.02;
     fragColor = vec4(max(c, 0.0), 1.0);
 }
