@@ -65,7 +65,12 @@ TEST_P(Binders, LoadEveryTextureIntoItsSamplerInOrder) {
     for (size_t i = 0; i < textures.size(); ++i) {
         EXPECT_EQ(textures[i], static_cast<uint32_t>(glGetUniformLocation(program, row.samplers[i])))
             << row.samplers[i];
-        EXPECT_TRUE(glIsTexture(textures[i])) << row.samplers[i];
+        // Location 0 names the default texture object, which glIsTexture
+        // does not count; an image on the named texture shows the upload.
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        EXPECT_GT(width, 0) << row.samplers[i];
     }
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     glDeleteProgram(program);
