@@ -24,6 +24,9 @@ void main() {
     float fade = smoothstep(0.0, 2.0, iTime);
     c *= fade;
     float grain = hash(vec3(gl_FragCoord.xy, floor(iTime * 24.0))) - 0.5;
-    c += grain * (0.035 * (0.3 + 0.7 * (1.0 - dot(c, vec3(0.333)))));
+    // Strongest in the shadows, but none on pure black, so that the fade
+    // in starts from black and a scene that fades out ends on black.
+    float lum = dot(c, vec3(0.333));
+    c += grain * (0.035 * (0.3 + 0.7 * (1.0 - lum))) * smoothstep(0.0, 0.03, lum);
     fragColor = vec4(max(c, 0.0), 1.0);
 }
