@@ -17,6 +17,8 @@ uniform float iTime;
 in vec2 screen;
 out vec4 fragColor;
 
+int ZERO;
+
 const float DURATION = 31.5;
 const float START = 149.1; // music time of the scene's first frame
 
@@ -69,6 +71,9 @@ float ridgeLine(float x, float fi) {
 }
 
 void main() {
+    // Zero, but unknown to the compiler: loops that start from it stay
+    // loops instead of being unrolled, which keeps compile and link short.
+    ZERO = int(min(iTime, 0.0));
     float t = clamp(iTime, 0.0, DURATION);
     float T = t / DURATION;
     // Beats of the music (one per tick of the pendulum).
@@ -156,19 +161,22 @@ void main() {
     vec3 fly = lin(vec3(0.91, 0.78, 0.42));
 
     // Four receding ridges of forest, far to near.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = ZERO; i < 4; ++i) {
         float fi = float(i);
         float depth = 0.06 + 0.12 * fi + 0.06 * fi * fi;
         float x = p.x + cam * depth + fi * 7.31;
         float ridge = ridgeLine(x, fi);
 
         // Mist pooling in the valley behind each ridge, drifting with the
-        // wind; hand-filtered noise at two scales keeps it soft.
-        vec2 fu = vec2(x * 0.5 + t * 0.006 * (1.0 + fi), p.y * 1.6 + fi * 0.21);
-        float mist = noise(fu).r * 0.6 + noise(fu * 2.3 + vec2(t * 0.004, 0.5)).r * 0.4;
+        // wind; the hand-filtered noise's coarse and fine channels give two
+        // scales from one read. High above the ridge there is none.
         float above = max(p.y - ridge + 0.02, 0.0);
-        float fogAmt = smoothstep(0.2, 0.75, mist) * exp(-above * (8.0 + 2.0 * fi)) * (0.7 + 0.2 * (1.0 - dusk));
-        col = mix(col, fogCol, clamp(fogAmt, 0.0, 1.0));
+        if (above < 0.5) {
+            vec3 n = noise(vec2(x * 0.5 + t * 0.006 * (1.0 + fi), p.y * 1.6 + fi * 0.21));
+            float mist = n.r * 0.65 + n.g * 0.35;
+            float fogAmt = smoothstep(0.2, 0.75, mist) * exp(-above * (8.0 + 2.0 * fi)) * (0.7 + 0.2 * (1.0 - dusk));
+            col = mix(col, fogCol, clamp(fogAmt, 0.0, 1.0));
+        }
 
         // The trees of three neighbouring cells (a tree is narrower than a
         // cell and jitters by a quarter, so no other can reach this pixel).
@@ -176,7 +184,9 @@ void main() {
         float cw = th * 0.3;
         float c0 = floor(x / cw);
         float d = p.y - ridge;
-        for (int k = -1; k <= 1; ++k) {
+        // Only pixels near the ridge's crest can meet a tree's edge.
+        int cells = (d > th * 1.4 + 0.03 || d < -0.06) ? -2 : 1;
+        for (int k = ZERO - 1; k <= cells; ++k) {
             float c = c0 + float(k);
             float r = hash1(c + fi * 101.0);
             float cx = (c + 0.5 + 0.5 * (hash1(c * 1.7 + fi) - 0.5)) * cw;
@@ -198,7 +208,7 @@ void main() {
     // the bar, and in the last seconds they drift up with the rising music.
     if (flyAmt > 0.0) {
         vec3 glow = vec3(0.0);
-        for (int j = 0; j < 18; ++j) {
+        for (int j = ZERO; j < 18; ++j) {
             float fj = float(j);
             float a = hash1(fj * 7.7), b = hash1(fj * 3.3 + 1.0);
             vec2 fp = vec2(fract(a + 0.05 * sin(t * (0.2 + 0.2 * b) + fj) - cam * 0.4) * 1.9 - 0.95,
@@ -207,8 +217,10 @@ void main() {
             float ph = fract((beat + floor(a * 4.0)) / 4.0);
             float blink = exp(-ph * 4.0) * 0.8 + 0.2;
             float fd = length(p - fp);
-            float core = max(0.0025, px);
-            glow += fly * blink * (exp(-fd * fd / (core * core)) * 2.0 + exp(-fd * 45.0) * 0.3);
+            if (fd < 0.15) {
+                float core = max(0.0025, px);
+                glow += fly * blink * (exp(-fd * fd / (core * core)) * 2.0 + exp(-fd * 45.0) * 0.3);
+            }
         }
         col += glow * flyAmt;
     }
@@ -218,32 +230,41 @@ void main() {
     // furrows), shaded as a cylinder lit from the sky's bright side.
     vec3 lightDir = mix(lin(vec3(0.95, 0.6, 0.45)) * 0.5, lin(vec3(0.6, 0.7, 0.9)) * 0.35 * (1.0 + lift), 1.0 - dusk);
     float litSide = mix(-1.0, 1.0, smoothstep(0.25, 0.55, T));
-    for (int i = 0; i < 2; ++i) {
+    for (int i = ZERO; i < 2; ++i) {
         float side = float(i) * 2.0 - 1.0;
         float tx = (i == 0 ? -0.64 : 0.9) - cam;
         float ht = i == 0 ? 1.55 : 1.3;
         vec2 q = vec2(p.x - tx, p.y + 0.04);
         q.x -= 0.006 * (q.y * q.y) * sin(t * 0.7 + side);
-        // Needle fringe along the boughs, from the noise, only at this scale
-        // where it spans several pixels.
-        float fringe = (noise(vec2(q.y * 7.0 + 0.2 * step(0.0, q.x), 0.3 + 0.4 * float(i))).g - 0.5) * 0.016;
         float bare = i == 0 ? 0.3 : 0.08;
         float trunkW = 0.04;
-        float d = spruce(q, ht, ht * 0.21, 13.0, bare, trunkW, 0.62, 9.0 + float(i) * 5.0) + fringe * smoothstep(bare, bare + 0.1, q.y / ht);
-        float cover = clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
-        // Bark: radial coordinate across the trunk, furrows along it.
         float halfW = trunkW * (1.0 - 0.5 * q.y / ht);
-        float nx = clamp(q.x / halfW, -1.0, 1.0);
-        vec3 bark = noise(vec2(asin(nx) * 0.09 + 0.2 * float(i), q.y * 0.1));
-        float furrow = smoothstep(0.35, 0.7, bark.g) * 0.8 + 0.2 * bark.r;
-        vec3 wood = lin(vec3(0.36, 0.24, 0.16)) * (0.3 + 0.7 * furrow);
-        float lit = max(0.0, 0.3 + 0.7 * nx * litSide);
-        vec3 trunk = wood * (0.05 + lightDir * lit * lit);
-        trunk += wood * fly * 0.12 * flyAmt * (0.6 + 0.4 * sin(beat * 3.14159));
-        float isTrunk = (1.0 - smoothstep(bare - 0.02, bare + 0.01, q.y / ht)) * clamp(0.5 - (abs(q.x) - halfW) / px, 0.0, 1.0);
-        vec3 needles = firCol * (1.0 + 0.6 * q.y / ht) + backlight * 0.012;
-        vec3 treeCol = mix(needles, trunk, isTrunk) + backlight * smoothstep(-0.004, 0.0, d) * 0.25;
-        col = mix(col, treeCol, cover);
+        float d = 1.0;
+        if (abs(q.x) < ht * 0.28 + 0.03) {
+            // Needle fringe along the boughs, from the noise, only at this
+            // scale where it spans several pixels.
+            float fringe = (noise(vec2(q.y * 7.0 + 0.2 * step(0.0, q.x), 0.3 + 0.4 * float(i))).g - 0.5) * 0.016;
+            d = spruce(q, ht, ht * 0.21, 13.0, bare, trunkW, 0.62, 9.0 + float(i) * 5.0) + fringe * smoothstep(bare, bare + 0.1, q.y / ht);
+        }
+        float cover = clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+        if (cover > 0.0) {
+            vec3 needles = firCol * (1.0 + 0.6 * q.y / ht) + backlight * 0.012;
+            float isTrunk = (1.0 - smoothstep(bare - 0.02, bare + 0.01, q.y / ht)) * clamp(0.5 - (abs(q.x) - halfW) / px, 0.0, 1.0);
+            vec3 treeCol = needles;
+            if (isTrunk > 0.0) {
+                // Bark: radial coordinate across the trunk, furrows along it.
+                float nx = clamp(q.x / halfW, -1.0, 1.0);
+                vec3 bark = noise(vec2(asin(nx) * 0.09 + 0.2 * float(i), q.y * 0.1));
+                float furrow = smoothstep(0.35, 0.7, bark.g) * 0.8 + 0.2 * bark.r;
+                vec3 wood = lin(vec3(0.36, 0.24, 0.16)) * (0.3 + 0.7 * furrow);
+                float lit = max(0.0, 0.3 + 0.7 * nx * litSide);
+                vec3 trunk = wood * (0.05 + lightDir * lit * lit);
+                trunk += wood * fly * 0.12 * flyAmt * (0.6 + 0.4 * sin(beat * 3.14159));
+                treeCol = mix(needles, trunk, isTrunk);
+            }
+            treeCol += backlight * smoothstep(-0.004, 0.0, d) * 0.25;
+            col = mix(col, treeCol, cover);
+        }
     }
 
     // Ground: dark forest floor along the bottom, mist lying on it.
