@@ -301,7 +301,10 @@ void main() {
     float eave;
     vec3 col = facade(p, glow, eave);
     // Lamp light from the upper left, falling off across the house.
-    float light = lamp * (1.15 - 0.35 * length(p - vec2(-0.5, 0.45))) * eave;
+    // The lamp light sways gently with the pendulum, at the end of a swing
+    // on every tick of the clock (music time 143.1 s is beat 286.2).
+    float swing = cos((286.2 + t * 2.0) * PI);
+    float light = lamp * (1.15 - 0.35 * length(p - vec2(-0.5 + 0.12 * swing, 0.45))) * eave;
 
     // ---- the opening: a dark box, its back warmly lit when the doors open
     vec2 q = p - DOOR_C;

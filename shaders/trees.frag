@@ -174,7 +174,7 @@ void main() {
         if (above < 0.5) {
             vec3 n = noise(vec2(x * 0.5 + t * 0.006 * (1.0 + fi), p.y * 1.6 + fi * 0.21));
             float mist = n.r * 0.65 + n.g * 0.35;
-            float fogAmt = smoothstep(0.2, 0.75, mist) * exp(-above * (8.0 + 2.0 * fi)) * (0.7 + 0.2 * (1.0 - dusk));
+            float fogAmt = smoothstep(0.2, 0.75, mist) * exp(-above * (8.0 + 2.0 * fi)) * (0.7 + 0.2 * (1.0 - dusk)) * smoothstep(0.5, 0.35, above);
             col = mix(col, fogCol, clamp(fogAmt, 0.0, 1.0));
         }
 
@@ -196,7 +196,10 @@ void main() {
             q.x -= 0.01 * (0.3 + fi * 0.3) * ht * (q.y / ht) * (q.y / ht) * sin(t * 0.9 + c * 1.3 + fi);
             d = min(d, spruce(q, ht, ht * (0.2 + 0.06 * hash1(c * 3.1 + fi)), 3.0 + fi, 0.1, ht * 0.012, 0.25 + 0.12 * fi, c));
         }
-        float cover = clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+        // Edge coverage from d's screen gradient; the gradient is capped so
+        // that a jump in d between neighbouring pixels (where the tree test
+        // above is skipped) cannot smear into a faint line.
+        float cover = clamp(0.5 - d / clamp(fwidth(d), 1e-5, 6.0 * px), 0.0, 1.0);
         // Dark spruce hazed towards the fog with distance, lighter towards its
         // feet where the mist lies, and its edges glowing with what is behind.
         vec3 layerCol = mix(firCol, fogCol, 0.72 - 0.19 * fi);
@@ -239,14 +242,15 @@ void main() {
         float bare = i == 0 ? 0.3 : 0.08;
         float trunkW = 0.04;
         float halfW = trunkW * (1.0 - 0.5 * q.y / ht);
-        float d = 1.0;
-        if (abs(q.x) < ht * 0.28 + 0.03) {
-            // Needle fringe along the boughs, from the noise, only at this
-            // scale where it spans several pixels.
+        float d = spruce(q, ht, ht * 0.21, 13.0, bare, trunkW, 0.62, 9.0 + float(i) * 5.0);
+        if (d < 0.03) {
+            // Needle fringe along the boughs, from the noise, only near the
+            // edge and at this scale where it spans several pixels; it fades
+            // out before the test above so that d stays continuous.
             float fringe = (noise(vec2(q.y * 7.0 + 0.2 * step(0.0, q.x), 0.3 + 0.4 * float(i))).g - 0.5) * 0.016;
-            d = spruce(q, ht, ht * 0.21, 13.0, bare, trunkW, 0.62, 9.0 + float(i) * 5.0) + fringe * smoothstep(bare, bare + 0.1, q.y / ht);
+            d += fringe * smoothstep(bare, bare + 0.1, q.y / ht) * smoothstep(0.03, 0.015, d);
         }
-        float cover = clamp(0.5 - d / max(fwidth(d), 1e-5), 0.0, 1.0);
+        float cover = clamp(0.5 - d / clamp(fwidth(d), 1e-5, 6.0 * px), 0.0, 1.0);
         if (cover > 0.0) {
             vec3 needles = firCol * (1.0 + 0.6 * q.y / ht) + backlight * 0.012;
             float isTrunk = (1.0 - smoothstep(bare - 0.02, bare + 0.01, q.y / ht)) * clamp(0.5 - (abs(q.x) - halfW) / px, 0.0, 1.0);
