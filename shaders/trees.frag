@@ -15,6 +15,7 @@ uniform sampler2D noiseTex;
 uniform float iTime;
 
 in vec2 screen;
+flat in vec3 flies[18]; // fireflies: position and brightness
 out vec4 fragColor;
 
 int ZERO;
@@ -22,8 +23,18 @@ int ZERO;
 const float DURATION = 31.5;
 const float START = 149.1; // music time of the scene's first frame
 
-float hash1(float n) { return fract(sin(n * 12.9898 + 4.1414) * 43758.5453); }
-float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Hashes without sine: a few multiplies, cheap on every pixel.
+float hash1(float n) {
+    n = fract(n * 0.1031);
+    n *= n + 33.33;
+    n *= n + n;
+    return fract(n);
+}
+float hash2(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 
 vec3 lin(vec3 srgb) { return pow(srgb, vec3(2.2)); }
 
@@ -122,7 +133,7 @@ void main() {
     // bright; the noise texture gathers them into a faint milky band that
     // crosses the sky. They twinkle gently; being at infinity, the drift
     // does not move them.
-    if (starAmt > 0.0) {
+    if (starAmt > 0.0 && p.y > 0.3) {
         vec2 sp = p * 34.0;
         vec2 cell = floor(sp);
         float keep = hash2(cell);
@@ -191,7 +202,9 @@ void main() {
             float r = hash1(c + fi * 101.0);
             float cx = (c + 0.5 + 0.5 * (hash1(c * 1.7 + fi) - 0.5)) * cw;
             float ht = th * (0.6 + 0.7 * r);
-            vec2 q = vec2(x - cx, p.y - ridgeLine(cx, fi) + 0.03);
+            // Standing on the ridge under this pixel rather than under the
+            // tree's foot: the difference is lost in the ridge's fill.
+            vec2 q = vec2(x - cx, p.y - ridge + 0.03);
             // The wind sways the tops, more in the nearer layers.
             q.x -= 0.01 * (0.3 + fi * 0.3) * ht * (q.y / ht) * (q.y / ht) * sin(t * 0.9 + c * 1.3 + fi);
             d = min(d, spruce(q, ht, ht * (0.2 + 0.06 * hash1(c * 3.1 + fi)), 3.0 + fi, 0.1, ht * 0.012, 0.25 + 0.12 * fi, c));
@@ -207,22 +220,17 @@ void main() {
         col = mix(col, layerCol, cover);
     }
 
-    // Fireflies in front of the nearest ridge; each blinks on its own beat of
-    // the bar, and in the last seconds they drift up with the rising music.
-    if (flyAmt > 0.0) {
+    // Fireflies in front of the nearest ridge (placed by the vertex shader):
+    // a bright core and a soft halo each. Near the ground until the last
+    // seconds, when they rise; other pixels skip the loop.
+    if (flyAmt > 0.0 && p.y < 0.5 + 0.7 * lift) {
         vec3 glow = vec3(0.0);
+        float core = max(0.0025, px);
         for (int j = ZERO; j < 18; ++j) {
-            float fj = float(j);
-            float a = hash1(fj * 7.7), b = hash1(fj * 3.3 + 1.0);
-            vec2 fp = vec2(fract(a + 0.05 * sin(t * (0.2 + 0.2 * b) + fj) - cam * 0.4) * 1.9 - 0.95,
-                           0.05 + 0.3 * b + 0.04 * sin(t * (0.5 + 0.4 * a) + fj * 2.0));
-            fp.y += lift * lift * (0.2 + 0.35 * a);
-            float ph = fract((beat + floor(a * 4.0)) / 4.0);
-            float blink = exp(-ph * 4.0) * 0.8 + 0.2;
-            float fd = length(p - fp);
-            if (fd < 0.15) {
-                float core = max(0.0025, px);
-                glow += fly * blink * (exp(-fd * fd / (core * core)) * 2.0 + exp(-fd * 45.0) * 0.3);
+            vec2 o = p - flies[j].xy;
+            float fd2 = dot(o, o);
+            if (fd2 < 0.0225) {
+                glow += fly * flies[j].z * (exp(-fd2 / (core * core)) * 2.0 + exp(-sqrt(fd2) * 45.0) * 0.3);
             }
         }
         col += glow * flyAmt;
