@@ -33,8 +33,12 @@ const float DOOR_LOW = 0.2;         // depth of the opening below DOOR_C
 float px; // size of one pixel in screen units
 
 vec3 lin(vec3 srgb) { return pow(srgb, vec3(2.2)); }
-float hash1(float n) { return fract(sin(n * 12.9898 + 4.1414) * 43758.5453); }
-float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Hash without sine: a few multiplies, cheap on every pixel.
+float hash2(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 
 // Smooth value noise for wood grain (the scene has no noise texture).
 float vnoise(vec2 p) {
@@ -85,10 +89,14 @@ float pulse(float t, float t0, float decay) {
 }
 
 // Painted flower: n rounded petals around a centre, returns the distance.
-float sdFlower(vec2 q, float r, float n, float turn) {
-    float a = atan(q.y, q.x) + turn;
-    float petal = r * (0.62 + 0.38 * abs(cos(a * n * 0.5)));
-    return length(q) - petal;
+// The petal profile |cos(n a / 2)| is sqrt((1 + cos(n a)) / 2), and cos(n a)
+// is a Chebyshev polynomial of cos(a): no angle is ever computed.
+float sdFlower(vec2 q, float r, bool six) {
+    float l = length(q);
+    float c = q.x / max(l, 1e-5);
+    float c2 = c * c;
+    float cn = six ? ((32.0 * c2 - 48.0) * c2 + 18.0) * c2 - 1.0 : ((16.0 * c2 - 20.0) * c2 + 5.0) * c;
+    return l - r * (0.62 + 0.38 * sqrt(max(0.5 + 0.5 * cn, 0.0)));
 }
 
 // Pointed leaf from a to b of half width w.
@@ -181,15 +189,15 @@ vec3 facade(vec2 p, float glow, out float eaveShade) {
             float leaves = min(sdLeaf(f, vec2(0.38, -0.14), vec2(0.3, -0.04), 0.03), sdLeaf(f, vec2(0.44, -0.2), vec2(0.56, -0.12), 0.028));
             leaves = min(leaves, sdLeaf(f, vec2(0.62, 0.0), vec2(0.74, 0.1), 0.03));
             col = mix(col, lin(vec3(0.25, 0.6, 0.33)) * (0.8 + 0.2 * smoothstep(0.0, -0.02, leaves)), cover(leaves));
-            float big = sdFlower(f - vec2(0.5, 0.06), 0.085, 6.0, 0.3);
+            float big = sdFlower((f - vec2(0.5, 0.06)).yx, 0.085, true);
             vec3 petal = mix(lin(vec3(0.85, 0.25, 0.21)), lin(vec3(0.95, 0.5, 0.3)), smoothstep(0.02, 0.08, length(f - vec2(0.5, 0.06))));
             col = mix(col, lin(vec3(0.25, 0.12, 0.08)), cover(big - 0.004));
             col = mix(col, petal, cover(big));
             col = mix(col, lin(vec3(0.96, 0.79, 0.27)), cover(length(f - vec2(0.5, 0.06)) - 0.022));
-            float blue = sdFlower(f - vec2(0.33, -0.2), 0.045, 5.0, 0.0);
+            float blue = sdFlower((f - vec2(0.33, -0.2)).yx, 0.045, false);
             col = mix(col, lin(vec3(0.23, 0.44, 0.72)) * (1.0 + 0.4 * glow), cover(blue));
             col = mix(col, lin(vec3(0.95, 0.91, 0.81)), cover(length(f - vec2(0.33, -0.2)) - 0.012));
-            float cream = sdFlower(f - vec2(0.72, -0.08), 0.04, 5.0, 0.6);
+            float cream = sdFlower(f - vec2(0.72, -0.08), 0.04, false);
             col = mix(col, lin(vec3(0.95, 0.91, 0.81)), cover(cream));
             col = mix(col, lin(vec3(0.85, 0.25, 0.21)), cover(length(f - vec2(0.72, -0.08)) - 0.011));
         }
@@ -323,14 +331,15 @@ void main() {
     float bowAngle = -0.28 * bow - 0.08 * bells + 0.04 * sin(t * 5.0) * outAmt;
     // Texture coordinates of the bird: the drawing's belly (0.5, 0.76) sits
     // on the pivot.
-    vec2 bq = rot(-bowAngle) * (p - pivot);
+    mat2 bow2 = rot(-bowAngle);
+    vec2 bq = bow2 * (p - pivot);
     vec2 buv = vec2(0.5, 0.76) + vec2(bq.x, -bq.y) / size;
     vec2 duv = vec2(px / size);
     vec4 b = bird(buv, duv);
     float insideDim = mix(0.25, 1.0, smoothstep(-0.15, 0.1, z));
     // The bird's shadow on what lies behind it, thrown down and right by
     // the lamp, farther the farther out it is, softened by a wider key.
-    vec2 sq = rot(-bowAngle) * (p - pivot - vec2(0.035, -0.045) * (z + 0.32) / 0.64);
+    vec2 sq = bow2 * (p - pivot - vec2(0.035, -0.045) * (z + 0.32) / 0.64);
     vec4 sb = birdTexel(vec2(0.5, 0.76) + vec2(sq.x, -sq.y) / size);
     float shadow = smoothstep(0.0, 1.0, sb.a) * 0.55 * smoothstep(-0.2, 0.1, z);
     // The perch: a turned wooden rod from the opening's sill to the bird.
@@ -375,7 +384,7 @@ void main() {
                 float panel = max(sdArch(dq * 1.25 + vec2(DOOR_A * 0.25, 0.03)) , dq.x * 1.25 + 0.02);
                 dcol *= 1.0 - 0.25 * cover(abs(panel) - 0.004);
                 vec2 fq = dq - vec2(-DOOR_A * 0.5, -0.02);
-                float flower = sdFlower(fq, 0.03, 6.0, 0.0);
+                float flower = sdFlower(fq, 0.03, true);
                 dcol = mix(dcol, lin(vec3(0.95, 0.91, 0.81)), cover(flower));
                 dcol = mix(dcol, lin(vec3(0.96, 0.79, 0.27)), cover(length(fq) - 0.009));
                 float knob = length(dq - vec2(-0.018, -0.09)) - 0.009;
@@ -401,7 +410,7 @@ void main() {
     }
 
     // ---- sound arcs and a burst of petals from the beak on each note
-    vec2 beak = pivot + rot(bowAngle) * (vec2(0.93 - 0.5, -(0.37 - 0.76)) * size);
+    vec2 beak = pivot + (vec2(0.93 - 0.5, -(0.37 - 0.76)) * size) * bow2;
     vec3 fx = vec3(0.0);
     for (int i = ZERO; i < 4; ++i) {
         float age = t - noteTime(i);
@@ -411,10 +420,13 @@ void main() {
         if (age > 0.0 && age < 1.5 && r < age + 0.35 * age * age + 0.03) {
             // Three arcs widening to the right of the beak.
             if (age < 0.9 && r < age * 0.45 + 0.09) {
-                float a = atan(o.y, o.x) - bowAngle;
+                // Distance to a wedge of half angle 0.55 around the beak's
+                // direction.
+                vec2 ob = bow2 * o;
+                float wedge = dot(vec2(ob.x, abs(ob.y)), vec2(-0.5227, 0.8525));
                 for (int k = ZERO; k < 3; ++k) {
                     float rr = age * 0.45 + float(k) * 0.035;
-                    float arc = max(abs(r - rr) - 0.006, (abs(a) - 0.55) * r);
+                    float arc = max(abs(r - rr) - 0.006, wedge);
                     fx += lin(vec3(0.96, 0.79, 0.27)) * cover(arc) * exp(-age * 3.0) * 1.5 * (1.0 - smoothstep(0.6, 0.9, age));
                 }
             }

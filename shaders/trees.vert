@@ -27,7 +27,9 @@ void main() {
     // The same camera drift and closing lift as the fragment shader.
     float cam = 0.3 * smoothstep(-0.25, 1.1, t / DURATION);
     float lift = smoothstep(27.0, 31.4, t);
-    for (int j = 0; j < 18; ++j) {
+    // Counting from a value the compiler cannot know keeps this a loop
+    // rather than eighteen unrolled copies (shorter compile and link).
+    for (int j = int(min(iTime, 0.0)); j < 18; ++j) {
         float fj = float(j);
         float a = hash1(fj * 7.7), b = hash1(fj * 3.3 + 1.0);
         // Wandering among the near trees, drifting against the camera a
