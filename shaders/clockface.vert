@@ -24,7 +24,7 @@ out vec3 mNor;      // animated normal in the clock frame
 out vec3 mRest;     // position before any motion, for painted detail
 out vec2 tex;
 out vec3 eyeM;      // camera position in the clock frame
-out vec4 farM;      // backdrop: the far-plane point behind this corner (clock frame, homogeneous)
+out vec4 farM;      // backdrop: a point on the view ray under this corner (clock frame)
 flat out int objId;
 
 // Values from tools/meshgen/layout.h.
@@ -33,6 +33,9 @@ const float kSwing = 0.12;                  // kPendulumSwing, radians
 const float kStart = 180.6;                 // music time of the scene's start
 const float kSection = 361.0;               // the beat on which this part of the music begins
 const float PI = 3.14159265;
+// The projection: vertical field of view 0.7 rad, aspect 1.8.
+const float kTanY = 0.36502849;  // tan(0.35)
+const float kTanX = 0.65705128;  // 1.8 * tan(0.35)
 
 // The clock frame sits 5 units in front of the first shot's camera, the
 // dial just above the middle of the first frame; the orbiting shots look
@@ -56,10 +59,13 @@ mat2 rotation(float a) {
 void main() {
     objId = floatBitsToInt(vObjId);
     tex = vTex;
-    mat4 inv = inverse(MVP);
-    // The eye is the point that projects to w = 0 with x = y = 0.
-    vec4 e = inv * vec4(0.0, 0.0, 1.0, 0.0);
-    eyeM = e.xyz / e.w - kPlace;
+    // MVP is the fixed projection times a rigid view, so the view's rows
+    // come straight out of MVP's rows; the eye and the view rays follow.
+    vec4 r0 = vec4(MVP[0][0], MVP[1][0], MVP[2][0], MVP[3][0]) * kTanX;
+    vec4 r1 = vec4(MVP[0][1], MVP[1][1], MVP[2][1], MVP[3][1]) * kTanY;
+    vec4 r2 = -vec4(MVP[0][3], MVP[1][3], MVP[2][3], MVP[3][3]);
+    vec3 eyeW = -(r0.w * r0.xyz + r1.w * r1.xyz + r2.w * r2.xyz);
+    eyeM = eyeW - kPlace;
     farM = vec4(0.0, 0.0, 0.0, 1.0);
     if (objId == 1 && gl_VertexID < 6) {
         // Corners of two clockwise triangles covering the screen, just in
@@ -67,8 +73,9 @@ void main() {
         int k = gl_VertexID;
         vec2 c = (k == 0 || k == 5) ? vec2(-1.0, -1.0) : (k == 1) ? vec2(-1.0, 1.0) : (k == 4) ? vec2(1.0, -1.0)
                                                                                                 : vec2(1.0, 1.0);
-        vec4 f = inv * vec4(c, 1.0, 1.0);
-        farM = vec4(f.xyz - kPlace * f.w, f.w);
+        // A point along the view ray under this corner; its direction from
+        // the eye interpolates linearly across the screen.
+        farM = vec4(eyeM + c.x * kTanX * r0.xyz + c.y * kTanY * r1.xyz - r2.xyz, 1.0);
         objId = 0;
         mPos = mRest = vec3(0.0);
         mNor = vec3(0.0, 0.0, 1.0);

@@ -23,13 +23,17 @@ out vec3 mNor;      // animated normal in the clock frame
 out vec3 mRest;     // position before the swing, for textures that stick to the part
 out vec2 tex;
 out vec3 eyeM;      // camera position in the clock frame
-out vec4 farM;      // quad: the far-plane point behind this corner (clock frame, homogeneous)
+out vec4 farM;      // quad: a point on the view ray under this corner (clock frame)
 flat out int objId;
 
 // Values from tools/meshgen/layout.h.
 const vec3 kPivot = vec3(0.0, -1.4, -0.5);  // kPendulumPivot
 const float kSwing = 0.12;                  // kPendulumSwing, radians
 const float kStart = 0.0;                   // music time of the scene's start
+const float PI = 3.14159265;
+// The projection: vertical field of view 0.7 rad, aspect 1.8.
+const float kTanY = 0.36502849;  // tan(0.35)
+const float kTanX = 0.65705128;  // 1.8 * tan(0.35)
 
 // Placement of the clock frame in the world: uniform scale, then a shift.
 // Chosen against the fixed camera path: for the first 10 s the bob swings
@@ -46,18 +50,21 @@ void main() {
     objId = floatBitsToInt(vObjId);
     tex = vTex;
     vec3 place = placement(iTime);
-    mat4 inv = inverse(MVP);
-    // The eye is the point that projects to w = 0 with x = y = 0.
-    vec4 e = inv * vec4(0.0, 0.0, 1.0, 0.0);
-    eyeM = (e.xyz / e.w - place) / kScale;
+    // MVP is the fixed projection times a rigid view, so the view's rows
+    // come straight out of MVP's rows; the eye and the view rays follow.
+    vec4 r0 = vec4(MVP[0][0], MVP[1][0], MVP[2][0], MVP[3][0]) * kTanX;
+    vec4 r1 = vec4(MVP[0][1], MVP[1][1], MVP[2][1], MVP[3][1]) * kTanY;
+    vec4 r2 = -vec4(MVP[0][3], MVP[1][3], MVP[2][3], MVP[3][3]);
+    vec3 eyeW = -(r0.w * r0.xyz + r1.w * r1.xyz + r2.w * r2.xyz);
+    eyeM = (eyeW - place) / kScale;
     farM = vec4(0.0, 0.0, 0.0, 1.0);
     if (objId == 0) {
         // The background quad is already in clip space. It shows the wall
-        // the clock hangs on: the fragment shader follows the ray from the
-        // eye through the far-plane point, which interpolates linearly in
-        // homogeneous form.
-        vec4 f = inv * vec4(vPos.xy, 1.0, 1.0);
-        farM = vec4((f.xyz - place * f.w) / kScale, f.w);
+        // the clock hangs on: the fragment shader follows the view ray from
+        // the eye through a point that interpolates linearly across the
+        // screen.
+        vec3 dir = vPos.x * kTanX * r0.xyz + vPos.y * kTanY * r1.xyz - r2.xyz;
+        farM = vec4(eyeM + dir / kScale, 1.0);
         mPos = vPos;
         mRest = vPos;
         mNor = vec3(0.0, 0.0, 1.0);
@@ -71,7 +78,7 @@ void main() {
         // at the tick (even beats) on the left, at the tock on the right,
         // following the stereo placement of the two sounds.
         float beat = (kStart + iTime) * 2.0;
-        float a = -kSwing * cos(3.14159265 * beat);
+        float a = -kSwing * cos(PI * beat);
         float c = cos(a), s = sin(a);
         mat2 r = mat2(c, s, -s, c);
         p.xy = kPivot.xy + r * (p.xy - kPivot.xy);
