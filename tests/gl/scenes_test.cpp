@@ -37,6 +37,8 @@ struct SceneRow {
     Float3 worldPos;
 };
 
+void PrintTo(const SceneRow& row, std::ostream* os) { *os << row.name; }
+
 // Fixture meshes: distinct face counts so that a swapped or missing model
 // shows in the sizes. Movement has two objects, numbered by its "o" lines.
 const std::vector<int> kPendulumFaces = {2}, kClockFaces = {3}, kHourFaces = {1}, kMinuteFaces = {4},

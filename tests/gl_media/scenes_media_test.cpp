@@ -14,6 +14,9 @@
 #include "scene_support.h"
 #include "scenes/scenes.h"
 
+// Test names and failure messages show a scene by its name.
+void PrintTo(const PlayEntry& entry, std::ostream* os) { *os << entry.name; }
+
 namespace {
 
 struct BinderRow {
@@ -21,6 +24,8 @@ struct BinderRow {
     TextureBinder* binder;
     std::vector<const char*> samplers;
 };
+
+void PrintTo(const BinderRow& row, std::ostream* os) { *os << row.name; }
 
 const std::vector<BinderRow> kBinders = {
     {"intro", introTextures, {"titleTex"}},
