@@ -20,8 +20,7 @@ in vec2 uv;
 in vec3 nrm;
 in vec3 tng;
 in vec3 btg;
-in vec4 rayNear;
-in vec4 rayFar;
+in vec3 ray;  // backdrop: the pixel's view direction
 flat in int id;
 flat in vec3 eye;
 
@@ -50,51 +49,41 @@ float noise(vec2 p) {
     return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
 }
 
-// ---- The light over the scene's 63 s --------------------------------------
-// The music: theme (0-16 s), a lighter answer (16-32), the theme an octave up
-// (32-48), a half-time bridge (48-56), the climb to the hour (56-62), a held
-// breath before the cuckoo.
-struct Light {
-    vec3 lampPos;
-    vec3 lamp;    // lamp colour times intensity
-    vec3 winDir;
-    vec3 win;     // the window's dusk light, fading
-    vec3 rimDir;
-    vec3 rim;
-};
+// ---- The light (set per frame by the vertex shader) -----------------------
+flat in vec3 lampPos;  // a warm lamp drifting over the bench
+flat in vec3 lampCol;  // its colour times intensity
+flat in vec3 winCol;   // the window's dusk light, fading out
+flat in vec3 rimDir;   // cool rim light from behind the movement
+const vec3 kWinDir = vec3(-0.7408, 0.5433, 0.3951);  // normalised (-0.75, 0.55, 0.4)
+const vec3 kRim = kCool * 2.4;
 
-Light lights() {
-    Light l;
-    float t = iTime;
-    // The lamp drifts round the bench; under the bridge it sways as if nudged.
-    float sway = 0.35 * sin(t * 1.5707963) * smoothstep(47.0, 50.0, t) * (1.0 - smoothstep(54.0, 57.0, t));
-    float a = -1.1 + 1.4 * smoothstep(0.0, 63.0, t) + sway;
-    l.lampPos = vec3(kCentre + 4.0 * vec2(cos(a), sin(a)), 4.8 - 0.6 * smoothstep(20.0, 40.0, t));
-    float lampOn = mix(0.3, 1.0, smoothstep(1.0, 30.0, t)) + 0.35 * smoothstep(55.0, 61.5, t)
-                   - 0.25 * smoothstep(61.9, 63.0, t);
-    l.lamp = kWarm * lampOn * 22.0;
-    l.winDir = normalize(vec3(-0.75, 0.55, 0.4));
-    float dusk = mix(1.0, 0.12, smoothstep(3.0, 40.0, t));
-    l.win = vec3(0.5, 0.55, 1.0) * dusk * 1.3;
-    // Rim: from behind the movement as the camera sees it, a little above.
-    vec2 back = kCentre - eye.xy;
-    back = length(back) > 0.01 ? normalize(back) : vec2(1.0, 0.0);
-    l.rimDir = normalize(vec3(back, 0.55));
-    l.rim = kCool * 2.4;
-    return l;
+// Cheap stand-ins for exp and pow (fewer transcendental functions make the
+// program quicker to compile): a soft lobe round a direction, 1 when c = 1,
+// falling off like exp((c - 1) k); Schlick's fifth power; distance haze.
+float lobe(float c, float k) {
+    float x = 1.0 + max(1.0 - c, 0.0) * k * 0.25;
+    x *= x;
+    return 1.0 / (x * x);
+}
+float pow5(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
+float haze(float d) {
+    float x = max(d - 8.0, 0.0) * 0.06;
+    return x / (1.0 + x);
 }
 
 // The room seen in reflections: bench below, a dark ceiling, the window's
 // glow and the lamp's lit shade; blurrier for rougher metal.
-vec3 envLight(vec3 d, float rough, Light l, vec3 p) {
+vec3 envLight(vec3 d, float rough, vec3 p) {
     float w = 1.0 + rough * 14.0;
     vec3 c = mix(vec3(0.025, 0.016, 0.01), kNight * 2.0, smoothstep(-0.1, 0.7, d.z));
-    c += vec3(0.08, 0.045, 0.02) * (1.0 - smoothstep(-0.5, 0.05, d.z)) * length(l.lamp) / 22.0;
-    vec3 toLamp = normalize(l.lampPos - p);
-    float sharp = 60.0 / w;
-    c += l.lamp * 0.012 * exp((dot(d, toLamp) - 1.0) * sharp) * (1.0 + 3.0 / w);
-    c += l.win * 0.16 * exp((dot(d, l.winDir) - 1.0) * 14.0 / w);
-    c += l.rim * 0.03 * exp((dot(d, l.rimDir) - 1.0) * 10.0 / w);
+    c += vec3(0.08, 0.045, 0.02) * (1.0 - smoothstep(-0.5, 0.05, d.z)) * length(lampCol) / 22.0;
+    vec3 toLamp = normalize(lampPos - p);
+    c += lampCol * 0.012 * lobe(dot(d, toLamp), 60.0 / w) * (1.0 + 3.0 / w);
+    c += winCol * 0.4 * lobe(dot(d, kWinDir), 14.0 / w);
+    c += kRim * 0.03 * lobe(dot(d, rimDir), 10.0 / w);
     return c;
 }
 
@@ -112,7 +101,7 @@ int material(int part, vec3 p) {
     if (part == 1) return p.z > -0.899 ? GILT : PLATE;  // bushes stand on the plate
     if (part == 2) {
         float d = 9.0;
-        for (int i = 0; i < 5; ++i) d = min(d, axisDist(p.xy, piv[i]));
+        for (int i = 0; i < (5); ++i) d = min(d, axisDist(p.xy, piv[i]));
         if (p.z > 0.8115 && d < 0.1) return d < 0.032 && p.z > 0.83 ? RUBY : GILT;
         if (p.z > 0.801 && d > 0.18) return BLUED;  // screw heads
         return PLATE;
@@ -136,21 +125,21 @@ int material(int part, vec3 p) {
     return p.z > slab.x && p.z < slab.y ? BRASS : STEEL;
 }
 
-// Manual bilinear filtering of the three maps (they are sampled nearest),
-// wrapping by hand so the clamped map never shows its border.
+// The maps are sampled nearest. The normal map is filtered by hand (four
+// texel centres, wrapped by hand so the clamped maps never show a border);
+// colour and specular take the nearest texel, a little under a pixel at
+// full HD.
 void sampleMaps(vec2 t, out vec3 col, out vec3 nm, out float spec) {
     vec2 size = vec2(textureSize(metalTex, 0));
     vec2 q = t * size - 0.5;
     vec2 i = floor(q), f = q - i;
     ivec2 a = ivec2(mod(i, size)), b = ivec2(mod(i + 1.0, size));
-    ivec2 c = ivec2(b.x, a.y), d = ivec2(a.x, b.y);
-    col = mix(mix(texelFetch(metalTex, a, 0).rgb, texelFetch(metalTex, c, 0).rgb, f.x),
-              mix(texelFetch(metalTex, d, 0).rgb, texelFetch(metalTex, b, 0).rgb, f.x), f.y);
-    nm = mix(mix(texelFetch(metalNormalTex, a, 0).rgb, texelFetch(metalNormalTex, c, 0).rgb, f.x),
-             mix(texelFetch(metalNormalTex, d, 0).rgb, texelFetch(metalNormalTex, b, 0).rgb, f.x), f.y);
-    vec2 sp = mix(vec2(texelFetch(metalSpecTex, a, 0).r, texelFetch(metalSpecTex, c, 0).r),
-                  vec2(texelFetch(metalSpecTex, d, 0).r, texelFetch(metalSpecTex, b, 0).r), f.y);
-    spec = mix(sp.x, sp.y, f.x);
+    nm = mix(mix(texelFetch(metalNormalTex, a, 0).rgb, texelFetch(metalNormalTex, ivec2(b.x, a.y), 0).rgb, f.x),
+             mix(texelFetch(metalNormalTex, ivec2(a.x, b.y), 0).rgb, texelFetch(metalNormalTex, b, 0).rgb, f.x),
+             f.y);
+    ivec2 near = ivec2(mod(floor(q + 0.5), size));
+    col = texelFetch(metalTex, near, 0).rgb;
+    spec = texelFetch(metalSpecTex, near, 0).r;
 }
 
 // GGX specular and Schlick Fresnel for one light.
@@ -162,7 +151,7 @@ vec3 brdf(vec3 n, vec3 v, vec3 l, vec3 f0, float rough) {
     float D = a2 / (3.14159 * dd * dd);
     float k = rough * rough * 0.5;
     float G = nl / (nl * (1.0 - k) + k) * nv / (nv * (1.0 - k) + k);
-    vec3 F = f0 + (1.0 - f0) * pow(1.0 - max(dot(h, v), 0.0), 5.0);
+    vec3 F = f0 + (1.0 - f0) * pow5(1.0 - max(dot(h, v), 0.0));
     return D * G * F / (4.0 * nv) ;
 }
 
@@ -182,29 +171,25 @@ float wheelShadow(vec3 p, vec3 ldir) {
         vec4(1.635218, -0.179991, 0.125, 0.8), vec4(2.083218, -0.95595, 0.365, 0.588),
         vec4(2.714692, -0.726112, 0.57, 0.6), vec4(-0.197142, 0.607136, 0.875, 0.56),
         vec4(0.460643, 0.367722, 0.965, 0.595));
+    vec2 slope = ldir.xy / ldir.z;
     float lit = 1.0;
     for (int i = 0; i < 7; ++i) {
         vec4 w = wheels[i];
-        float dz = w.z - p.z;
-        if (dz < 0.04) continue;
-        vec2 q = p.xy + ldir.xy * (dz / ldir.z);
-        float r = length(q - w.xy);
-        float soft = 0.02 + dz * 0.06;
-        float inside = 1.0 - smoothstep(w.w - soft, w.w + soft, r);
-        float rim = smoothstep(w.w - 0.16 - soft, w.w - 0.16 + soft, r);
-        lit *= 1.0 - inside * mix(0.35, 0.85, rim);
+        float dz = w.z - p.z;  // only what stands above the point casts
+        float soft = 0.04 + abs(dz) * 0.12;
+        float r = length(p.xy + slope * dz - w.xy);
+        float inside = clamp((w.w - r) / soft + 0.5, 0.0, 1.0) * step(0.04, dz);
+        lit *= 1.0 - inside * (0.35 + 0.5 * clamp((r - w.w + 0.16) / soft + 0.5, 0.0, 1.0));
     }
-    float dz = 0.75 - p.z;
-    if (dz > 0.04) {
-        vec2 q = p.xy + ldir.xy * (dz / ldir.z);
-        float d = plateDist(q);
-        float soft = 0.02 + dz * 0.06;
-        lit *= 1.0 - 0.85 * smoothstep(-soft, soft, d + 0.22) * (1.0 - smoothstep(-soft, soft, d));
-    }
-    return lit;
+    // The bridges' frame, 0.22 wide inside the plates' outline.
+    float dz = max(0.75 - p.z, 0.0);
+    float d = plateDist(p.xy + slope * dz);
+    float soft = 0.04 + dz * 0.12;
+    return lit * (1.0 - 0.85 * step(0.04, dz) * clamp((d + 0.22) / soft + 0.5, 0.0, 1.0)
+                               * clamp(0.5 - d / soft, 0.0, 1.0));
 }
 
-vec3 shadeMesh(Light l) {
+vec3 shadeMesh() {
     vec3 n = normalize(nrm);
     vec3 v = normalize(eye - wPos);
     int m = material(id, mPos);
@@ -217,7 +202,7 @@ vec3 shadeMesh(Light l) {
     sampleMaps(t, col, nm, spec);
     vec2 fw = fwidth(t) * 512.0;
     float detail = 1.0 - smoothstep(1.0, 3.5, max(fw.x, fw.y));
-    col = pow(col, vec3(2.2));
+    col *= col;  // to linear (gamma 2)
     vec3 tn = nm * 2.0 - 1.0;
     tn.xy *= detail * (m == PLATE ? 0.45 : 1.0);
     spec = mix(0.6, spec, detail);
@@ -277,94 +262,87 @@ vec3 shadeMesh(Light l) {
     // wheels' shade.
     float occl = mix(0.4, 1.0, smoothstep(-0.95, 0.85, wPos.z));
 
-    vec3 c = vec3(0.0);
-    // Lamp: a point light with distance fall-off.
-    vec3 lv = l.lampPos - wPos;
+    // Lamp: a point light with its highlight, shadowed by the wheels.
+    vec3 lv = lampPos - wPos;
     float ld2 = dot(lv, lv);
     vec3 ldir = lv * inversesqrt(ld2);
-    vec3 lampIn = l.lamp / ld2;
-    float lamb = max(dot(n, ldir), 0.0);
-    float sh = wheelShadow(wPos, ldir);
-    c += (brdf(n, v, ldir, f0, rough) + diff * lamb) * lampIn * lamb * mix(0.6, 1.0, occl) * sh;
-    // Window and rim: directional.
-    float wl = max(dot(n, l.winDir), 0.0);
-    c += (brdf(n, v, l.winDir, f0, rough) + diff) * l.win * wl * occl;
-    float rl = max(dot(n, l.rimDir), 0.0);
-    c += brdf(n, v, l.rimDir, f0, max(rough, 0.2)) * l.rim * rl;
+    vec3 lampIn = lampCol / ld2 * mix(0.6, 1.0, occl) * wheelShadow(wPos, ldir);
+    vec3 c = (brdf(n, v, ldir, f0, rough) + diff) * lampIn * max(dot(n, ldir), 0.0);
+    // Window: soft and broad, its sheen comes with the room's reflection.
+    c += diff * winCol * occl * max(dot(n, kWinDir), 0.0);
+    // Rim: a cool edge where the surface turns away, on the side facing the light.
+    float nv = max(dot(n, v), 0.0);
+    float e2 = (1.0 - nv) * (1.0 - nv);
+    float edge = e2 * e2 * max(dot(n, rimDir) + 0.3, 0.0);
+    c += kRim * (f0 + 0.04) * edge * 0.6;
     // Reflection of the room.
     vec3 r = reflect(-v, n);
-    float nv = max(dot(n, v), 0.0);
-    vec3 fr = f0 + (1.0 - f0) * pow(1.0 - nv, 5.0) * (1.0 - rough);
-    c += envLight(r, rough, l, wPos) * fr * occl;
+    vec3 fr = f0 + (1.0 - f0) * pow5(1.0 - nv) * (1.0 - rough);
+    c += envLight(r, rough, wPos) * fr * occl;
     c += diff * 0.02 * occl;
     if (m == RUBY) c += vec3(0.5, 0.01, 0.03) * 0.08 * length(lampIn) * (0.6 + 0.4 * nv);
     return c;
 }
 
-vec3 shadeBench(Light l, out float dist) {
-    vec3 ro = rayNear.xyz / rayNear.w;
-    vec3 rd = normalize(rayFar.xyz / rayFar.w - ro);
+vec3 shadeBench() {
+    vec3 rd = normalize(ray);
     // Room beyond the bench: dark, a faint glow where the window is.
-    vec3 room = kNight + l.win * 0.02 * exp((dot(rd, l.winDir) - 1.0) * 3.0);
-    dist = 60.0;
+    vec3 room = kNight + winCol * 0.02 * lobe(dot(rd, kWinDir), 3.0);
     if (rd.z > -1e-3) return room;
-    float th = (kBench - ro.z) / rd.z;
-    dist = th;
-    vec3 h = ro + rd * th;
+    float th = (kBench - eye.z) / rd.z;
+    vec3 h = eye + rd * th;
 
     // Walnut planks along x, with stretched grain and darker seams.
     float plank = floor(h.y / 1.3);
     vec2 g = vec2(h.x * 0.35 + plank * 7.3, h.y * 5.0);
     float fy = fwidth(g.y);
     float grain = noise(g) * 0.6 + noise(g * vec2(2.0, 4.0)) * 0.4 * (1.0 - smoothstep(0.2, 0.8, fy));
-    float ring = sin((g.y + noise(g * 0.5) * 4.0) * 3.0);
+    float ring = sin((g.y + grain * 2.5) * 3.0);
     ring *= 1.0 - smoothstep(0.15, 0.6, fy);
     vec3 wood = mix(vec3(0.05, 0.022, 0.01), vec3(0.16, 0.075, 0.035), grain * 0.7 + 0.15 * ring + 0.15);
     wood *= 0.75 + 0.5 * hash(vec2(plank, 3.0));
     float seam = abs(fract(h.y / 1.3) - 0.5) * 1.3;
     wood *= mix(0.35, 1.0, smoothstep(0.0, max(0.02, fwidth(h.y) * 1.5), 0.65 - seam));
 
-    // Lamp pool with the movement's soft shadow: the plates and bridges seen
-    // from the bench towards the lamp, softened with distance.
-    vec3 lv = l.lampPos - h;
+    // Lamp pool with the movement's soft shadow: the plate and the bridges
+    // seen from the bench towards the lamp, softer the higher they stand.
+    vec3 lv = lampPos - h;
     float ld2 = dot(lv, lv);
     vec3 ldir = lv * inversesqrt(ld2);
     float shadow = 1.0;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < (2); ++i) {
         float z = i == 0 ? -0.9 : 0.8;
         vec2 q = h.xy + ldir.xy * ((z - kBench) / ldir.z);
         float soft = 0.05 + (z - kBench) * 0.25;
         shadow *= mix(1.0, smoothstep(-soft, soft, plateDist(q)), i == 0 ? 1.0 : 0.7);
     }
     float contact = smoothstep(0.0, 0.9, plateDist(h.xy));
-    vec3 c = wood * l.lamp * ldir.z / ld2 * shadow;
-    c += wood * l.win * l.winDir.z * mix(0.5, 1.0, contact) * 0.6;
+    vec3 c = wood * lampCol * ldir.z / ld2 * shadow;
+    c += wood * winCol * kWinDir.z * mix(0.5, 1.0, contact) * 0.6;
     c += wood * kNight * 4.0;
     c *= mix(0.25, 1.0, contact);
     // Varnish: a soft sheen of the lamp on the bench.
-    vec3 v = -rd;
-    vec3 hv = normalize(v + ldir);
-    c += l.lamp / ld2 * pow(max(hv.z, 0.0), 40.0) * 0.05 * shadow;
-    return mix(c, room, 1.0 - exp(-max(th - 8.0, 0.0) * 0.06));
+    vec3 hv = normalize(ldir - rd);
+    c += lampCol / ld2 * lobe(hv.z, 20.0) * 0.05 * shadow;
+    return mix(c, room, haze(th));
 }
 
+// Filmic curve with the display gamma folded in (Hejl and Burgess-Dawson).
 vec3 filmic(vec3 x) {
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+    x = max(x - 0.004, 0.0);
+    return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
 }
 
 void main() {
-    Light l = lights();
     vec3 c;
     if (id == 0) {
-        float d;
-        c = shadeBench(l, d);
+        c = shadeBench();
     } else {
-        c = shadeMesh(l);
+        c = shadeMesh();
         float d = length(eye - wPos);
-        c = mix(c, kNight, 1.0 - exp(-max(d - 10.0, 0.0) * 0.03));
+        c = mix(c, kNight, haze(d + 8.0) * 0.5);
     }
     c = filmic(c * 1.1);
-    c = pow(c, vec3(1.0 / 2.2));
     c += (hash(gl_FragCoord.xy + fract(iTime * 7.31) * 97.0) - 0.5) / 255.0;
     fragColor = vec4(c, 1.0);
 }

@@ -25,18 +25,20 @@ vec3 bright(vec2 p) {
 
 void main() {
     vec3 c = texture(fbo_tex, uv).rgb;
-    // Two rings of taps, turned per pixel to trade banding for fine noise.
-    // Radii as fractions of the picture height (the width is 1.8 heights).
+    // Eight taps on a spiral out to 3.5 % of the picture height (the width is
+    // 1.8 heights), turned per pixel: the noise averages out into a smooth
+    // halo and costs far fewer taps than rings would.
     vec2 unit = vec2(1.0 / 1.8, 1.0);
     vec3 glow = vec3(0.0);
     float spin = hash(vec3(gl_FragCoord.xy, 7.0)) * 6.2831853;
-    for (int i = 0; i < 12; ++i) {
-        float a = spin + float(i) * 0.5235988;
-        vec2 d = vec2(cos(a), sin(a)) * unit;
-        glow += bright(uv + d * 0.012) * 0.6;
-        glow += bright(uv + d * 0.035) * 0.4;
+    vec2 d = vec2(cos(spin), sin(spin));
+    const mat2 golden = mat2(-0.7373689, 0.6754903, -0.6754903, -0.7373689);  // turn by the golden angle
+    for (int i = 0; i < 8; ++i) {
+        float r = 0.008 + 0.027 * (float(i) + 0.5) / 8.0;
+        glow += bright(uv + d * unit * r) * (1.2 - r * 20.0);
+        d = golden * d;
     }
-    c += glow / 12.0 * 0.6;
+    c += glow / 8.0 * 0.75;
     vec2 q = uv - 0.5;
     q.x *= 1.8;
     c *= mix(0.5, 1.0, smoothstep(1.25, 0.35, length(q)));

@@ -24,10 +24,14 @@ out vec2 uv;
 out vec3 nrm;
 out vec3 tng;
 out vec3 btg;
-out vec4 rayNear;  // backdrop only: homogeneous world points on the near and
-out vec4 rayFar;   // far planes, linear across the screen (w = 1 there)
+out vec3 ray;      // backdrop only: the view direction, linear across the screen
 flat out int id;   // 0 marks the backdrop
 flat out vec3 eye;
+// The light of the moment, the same for every pixel.
+flat out vec3 lampPos;
+flat out vec3 lampCol;
+flat out vec3 winCol;
+flat out vec3 rimDir;
 
 // Scene start in the music (seconds) and the part table, copied by value from
 // tools/meshgen/layout.h (kMovementParts: axisX, axisY, rate in rad/s).
@@ -53,6 +57,25 @@ float tickedSeconds(float beat) {
     return 0.5 * (floor(u) + step + settle);
 }
 
+// The light over the scene's 63 s, following the music: theme (0-16 s), a
+// lighter answer (16-32), the theme an octave up (32-48), a half-time bridge
+// (48-56), the climb to the hour (56-62), a held breath before the cuckoo.
+// Dusk light from a window fades while the lamp comes up to full.
+void setLights(float t) {
+    // The lamp drifts round the bench; under the bridge it sways as if nudged.
+    float sway = 0.35 * sin(t * 1.5707963) * smoothstep(47.0, 50.0, t) * (1.0 - smoothstep(54.0, 57.0, t));
+    float a = -1.1 + 1.4 * smoothstep(0.0, 63.0, t) + sway;
+    lampPos = vec3(vec2(0.5, 0.0) + 4.0 * vec2(cos(a), sin(a)), 4.8 - 0.6 * smoothstep(20.0, 40.0, t));
+    float on = mix(0.3, 1.0, smoothstep(1.0, 30.0, t)) + 0.35 * smoothstep(55.0, 61.5, t)
+               - 0.25 * smoothstep(61.9, 63.0, t);
+    lampCol = vec3(1.0, 0.62, 0.3) * on * 22.0;
+    winCol = vec3(0.5, 0.55, 1.0) * mix(1.0, 0.12, smoothstep(3.0, 40.0, t)) * 1.3;
+    // Rim: from behind the movement as the camera sees it, a little above.
+    vec2 back = vec2(0.5, 0.0) - eye.xy;
+    back = length(back) > 0.01 ? normalize(back) : vec2(1.0, 0.0);
+    rimDir = normalize(vec3(back, 0.55));
+}
+
 vec2 rot(vec2 v, float a) {
     float c = cos(a), s = sin(a);
     return vec2(c * v.x - s * v.y, s * v.x + c * v.y);
@@ -66,10 +89,10 @@ void main() {
     vec4 r3 = vec4(MVP[0][3], MVP[1][3], MVP[2][3], MVP[3][3]);
     vec3 c01 = cross(r0.xyz, r1.xyz), c13 = cross(r1.xyz, r3.xyz), c30 = cross(r3.xyz, r0.xyz);
     eye = -(r0.w * c13 + r1.w * c30 + r3.w * c01) / dot(r0.xyz, c13);
+    setLights(iTime);
     uv = vTex;
     mPos = vPos;
-    rayNear = vec4(0.0);
-    rayFar = vec4(0.0);
+    ray = vec3(0.0);
 
     // The backdrop disc: drum underside (great wheel, z = -0.74, facing down),
     // mapped onto a disc of radius 1.6 in clip space, mirrored so that its
@@ -77,9 +100,12 @@ void main() {
     if (id == 5 && vNor.z < -0.9 && abs(vPos.z + 0.74) < 0.004) {
         vec2 local = (vPos.xy - kParts[0].xy) / 0.47;
         vec2 clip = vec2(-local.x, local.y) * 1.6;
-        mat4 inv = inverse(MVP);
-        rayNear = inv * vec4(clip, -1.0, 1.0);
-        rayFar = inv * vec4(clip, 1.0, 1.0);
+        // The pixel's ray is where the planes x_clip = x w_clip and
+        // y_clip = y w_clip meet; the product's x y term vanishes, so the
+        // direction is exactly linear across the screen. Turned to face where
+        // w_clip grows (in front of the eye).
+        vec3 d = cross(r0.xyz - clip.x * r3.xyz, r1.xyz - clip.y * r3.xyz);
+        ray = dot(d, r3.xyz) < 0.0 ? -d : d;
         id = 0;
         wPos = vec3(0.0);
         nrm = vec3(0.0, 0.0, 1.0);
