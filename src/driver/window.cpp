@@ -4,6 +4,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+namespace {
+// The largest width or height we hand to the window system. The dialog takes
+// any 32-bit number, but GLFW aborts on a negative size, X11 silently cuts
+// sizes above 65535 to 16 bits, and libxcb and Mesa's software renderer abort
+// or crash once the window's RGBA image passes 4 GiB (32767 x 32767 does).
+// Up to 16384 on a side the image stays within 1 GiB, and 16384 is also the
+// largest texture many drivers offer for the scenes' off-screen images.
+constexpr int kMaxWindowSide = 16384;
+}  // namespace
 
 void errorCallback(int /*code*/, const char* description) {
     std::fprintf(stderr, "Error: %s\n", description);
@@ -24,6 +35,16 @@ GLFWwindow* createWindow(const ScreenConfig& screen, const std::string& title) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
 
+    // Sizes the window system cannot make fail like any other creation
+    // failure, with the message GLFW itself gives for a zero size.
+    if (screen.width <= 0 || screen.height <= 0 || screen.width > kMaxWindowSide ||
+        screen.height > kMaxWindowSide) {
+        const std::string message = "Invalid window size " + std::to_string(screen.width) + "x" +
+                                    std::to_string(screen.height);
+        errorCallback(GLFW_INVALID_VALUE, message.c_str());
+        glfwTerminate();
+        std::exit(1);
+    }
     GLFWmonitor* monitor = screen.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     GLFWwindow* window = glfwCreateWindow(screen.width, screen.height, title.c_str(), monitor, nullptr);
     if (!window) {
