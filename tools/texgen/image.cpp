@@ -9,15 +9,16 @@
 
 #include <cstdlib>
 
-// stb_image_write's own deflate packs poorly; zlib's default level makes the
-// files about a third smaller in less time, and stb_image decodes smaller
-// files faster, which is what the show waits for between scenes. (The best
-// level saves another 5 % for twice the generator's time.)
-static unsigned char* zlibCompress(unsigned char* data, int length, int* outLength, int /*quality*/) {
+// The show decodes these files between scenes while the music plays on, so
+// they are written for decoding speed, not size: rows unfiltered and deflate
+// blocks stored. stb_image then copies instead of inflating, which takes a
+// 512x512 texture from several milliseconds to a fraction of one; the files
+// are about 1 MB each, which no reader notices.
+static unsigned char* storeUncompressed(unsigned char* data, int length, int* outLength, int /*quality*/) {
   uLongf size = compressBound(static_cast<uLong>(length));
   auto* out = static_cast<unsigned char*>(std::malloc(size));
   if (!out) return nullptr;
-  if (compress2(out, &size, data, static_cast<uLong>(length), Z_DEFAULT_COMPRESSION) != Z_OK) {
+  if (compress2(out, &size, data, static_cast<uLong>(length), Z_NO_COMPRESSION) != Z_OK) {
     std::free(out);
     return nullptr;
   }
@@ -25,7 +26,7 @@ static unsigned char* zlibCompress(unsigned char* data, int length, int* outLeng
   return out;
 }
 
-#define STBIW_ZLIB_COMPRESS zlibCompress
+#define STBIW_ZLIB_COMPRESS storeUncompressed
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -128,6 +129,7 @@ bool writePng(const std::string& path, const Rgba8Image& image, std::string* err
     if (error) *error = "cannot write " + path + ": the image has no pixels";
     return false;
   }
+  stbi_write_force_png_filter = 0;
   if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
     if (error) *error = "cannot write " + path;
     return false;
