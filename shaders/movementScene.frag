@@ -80,6 +80,7 @@ vec3 envLight(vec3 d, float rough, vec3 p) {
     float w = 1.0 + rough * 14.0;
     vec3 c = mix(vec3(0.025, 0.016, 0.01), kNight * 2.0, smoothstep(-0.1, 0.7, d.z));
     c += vec3(0.08, 0.045, 0.02) * (1.0 - smoothstep(-0.5, 0.05, d.z)) * length(lampCol) / 22.0;
+    c += lampCol * 0.0035 * smoothstep(-0.2, 1.0, d.z);  // the lamp's glow on the ceiling
     vec3 toLamp = normalize(lampPos - p);
     c += lampCol * 0.012 * lobe(dot(d, toLamp), 60.0 / w) * (1.0 + 3.0 / w);
     c += winCol * 0.4 * lobe(dot(d, kWinDir), 14.0 / w);

@@ -65,9 +65,9 @@ void setLights(float t) {
     // The lamp drifts round the bench; under the bridge it sways as if nudged.
     float sway = 0.35 * sin(t * 1.5707963) * smoothstep(47.0, 50.0, t) * (1.0 - smoothstep(54.0, 57.0, t));
     float a = -1.1 + 1.4 * smoothstep(0.0, 63.0, t) + sway;
-    lampPos = vec3(vec2(0.5, 0.0) + 4.0 * vec2(cos(a), sin(a)), 4.8 - 0.6 * smoothstep(20.0, 40.0, t));
-    float on = mix(0.3, 1.0, smoothstep(1.0, 30.0, t)) + 0.35 * smoothstep(55.0, 61.5, t)
-               - 0.25 * smoothstep(61.9, 63.0, t);
+    lampPos = vec3(vec2(0.5, 0.0) + 4.0 * vec2(cos(a), sin(a)), 4.8 - 0.6 * smoothstep(20.0, 40.0, t) + 1.2 * smoothstep(50.0, 60.0, t));
+    float on = mix(0.3, 1.0, smoothstep(1.0, 30.0, t)) + 0.6 * smoothstep(54.0, 61.5, t)
+               - 0.4 * smoothstep(61.9, 63.0, t);
     lampCol = vec3(1.0, 0.62, 0.3) * on * 22.0;
     winCol = vec3(0.5, 0.55, 1.0) * mix(1.0, 0.12, smoothstep(3.0, 40.0, t)) * 1.3;
     // Rim: from behind the movement as the camera sees it, a little above.
