@@ -14,8 +14,7 @@ in vec3 wPos;
 in vec3 nrm;
 in vec3 tng;
 in vec3 btg;
-in vec4 rayNear;
-in vec4 rayFar;
+in vec3 ray;
 flat in float backdrop;
 flat in vec3 eye;
 
@@ -48,8 +47,8 @@ void main() {
     float dither = (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
     vec3 centre = vec3(0.0, 0.0, -3.2);  // (1, 0, 0) + the offset of the vertex shader
     if (backdrop > 0.5) {
-        vec3 ro = rayNear.xyz / rayNear.w;
-        vec3 rd = normalize(rayFar.xyz / rayFar.w - ro);
+        vec3 ro = eye;
+        vec3 rd = normalize(ray);
         // Slab test against the turned cube, a hair smaller than the mesh so
         // that its rasterised edge is never left uncovered.
         mat3 R = turn(iTime);

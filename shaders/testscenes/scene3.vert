@@ -22,8 +22,7 @@ out vec3 wPos;
 out vec3 nrm;
 out vec3 tng;
 out vec3 btg;
-out vec4 rayNear;   // backdrop: homogeneous near and far points of the pixel's
-out vec4 rayFar;    // ray, linear across the screen
+out vec3 ray;       // backdrop: the pixel's view direction, linear across the screen
 flat out float backdrop;
 flat out vec3 eye;
 
@@ -52,15 +51,15 @@ void main() {
     tng = R * vTan;
     btg = R * vBitan;
     uv = vTex;
-    rayNear = vec4(0.0);
-    rayFar = vec4(0.0);
+    ray = vec3(0.0);
     backdrop = 0.0;
     // Each face's vertices share its normal, so a face goes to the backdrop whole.
     if (dot(n, (centre + n * 0.5) - eye) > 0.0) {
         vec2 clip = vec2(vTex.x * 2.0 - 1.0, 1.0 - 2.0 * vTex.y) * 1.02;
-        mat4 inv = inverse(MVP);
-        rayNear = inv * vec4(clip, -1.0, 1.0);
-        rayFar = inv * vec4(clip, 1.0, 1.0);
+        // The ray is where the planes x_clip = x w_clip and y_clip = y w_clip
+        // meet, turned to where w_clip grows (in front of the eye).
+        vec3 d = cross(r0.xyz - clip.x * r3.xyz, r1.xyz - clip.y * r3.xyz);
+        ray = dot(d, r3.xyz) < 0.0 ? -d : d;
         backdrop = 1.0;
         gl_Position = vec4(clip, 0.99999, 1.0);
         return;
