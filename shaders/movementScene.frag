@@ -343,7 +343,8 @@ void main() {
         float d = length(eye - wPos);
         c = mix(c, kNight, haze(d + 8.0) * 0.5);
     }
-    c = filmic(c * 1.1);
+    // Exposure opens up as the music fills out (the full arrangement from 24 s).
+    c = filmic(c * (1.1 + 0.4 * smoothstep(22.0, 34.0, iTime)));
     c += (hash(gl_FragCoord.xy + fract(iTime * 7.31) * 97.0) - 0.5) / 255.0;
     fragColor = vec4(c, 1.0);
 }
