@@ -26,19 +26,29 @@ float hash13(vec3 p) {
 }
 
 // ---- title texture, filtered by hand (the texture is nearest-sampled) -----
-vec3 titleTexel(ivec2 p, ivec2 size) { return texelFetch(titleTex, clamp(p, ivec2(0), size - 1), 0).rgb; }
-vec3 titleBilinear(vec2 t) {
+// n at run time (the scene time is never negative); the compiler cannot
+// know that, so it keeps a loop with this bound rolled up, which keeps the
+// shader's compile time short.
+int runtime(int n) { return n + min(0, int(iTime)); }
+
+// Title picture, filtered by hand (it is nearest-sampled): bilinear taps
+// spread over the pixel's footprint. R is the letters, B their glow.
+vec3 titleSample(vec2 uv) {
     ivec2 size = textureSize(titleTex, 0);
-    vec2 q = t * vec2(size) - 0.5;
-    ivec2 i = ivec2(floor(q));
-    vec2 f = q - floor(q);
-    return mix(mix(titleTexel(i, size), titleTexel(i + ivec2(1, 0), size), f.x),
-               mix(titleTexel(i + ivec2(0, 1), size), titleTexel(i + ivec2(1, 1), size), f.x), f.y);
-}
-vec3 titleSample(vec2 t) {
-    vec2 d = fwidth(t) * 0.25;
-    return 0.25 * (titleBilinear(t + vec2(d.x, d.y)) + titleBilinear(t + vec2(-d.x, d.y)) +
-                   titleBilinear(t + vec2(d.x, -d.y)) + titleBilinear(t - d));
+    vec2 d = fwidth(uv) * 0.25;
+    vec3 sum = vec3(0.0);
+    for (int k = 0; k < runtime(4); ++k) {
+        vec2 q = (uv + vec2((k & 1) == 0 ? d.x : -d.x, k < 2 ? d.y : -d.y)) * vec2(size) - 0.5;
+        ivec2 i = ivec2(floor(q));
+        vec2 f = q - floor(q);
+        ivec2 hi = size - 1;
+        vec3 a = texelFetch(titleTex, clamp(i, ivec2(0), hi), 0).rgb;
+        vec3 b = texelFetch(titleTex, clamp(i + ivec2(1, 0), ivec2(0), hi), 0).rgb;
+        vec3 c = texelFetch(titleTex, clamp(i + ivec2(0, 1), ivec2(0), hi), 0).rgb;
+        vec3 e = texelFetch(titleTex, clamp(i + ivec2(1, 1), ivec2(0), hi), 0).rgb;
+        sum += mix(mix(a, b, f.x), mix(c, e, f.x), f.y);
+    }
+    return sum * 0.25;
 }
 
 // ---- the slowing swing ---------------------------------------------------------
@@ -56,7 +66,7 @@ float tickEnd(int i) {
 }
 // Angle of the pendulum and time since the last tick.
 vec2 swing(float t) {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < runtime(8); ++i) {
         float t0 = tickTime(i), t1 = tickTime(i + 1);
         if (t < t1) {
             float f = clamp((t - t0) / (t1 - t0), 0.0, 1.0);
