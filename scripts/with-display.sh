@@ -8,10 +8,12 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 # Xvfb takes a display number through its lock file, so two runs at the same
 # time cannot end up sharing one: the loser exits and we try the next number.
+# -noreset: without it the server resets whenever its last client leaves, and
+# a test that connects during the reset fails to open the display.
 xvfb=""
 for number in $(seq 90 250); do
   [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-  Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 200); do
     kill -0 "$xvfb" 2>/dev/null || break

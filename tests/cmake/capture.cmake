@@ -9,7 +9,7 @@ add_executable(capture_unit_tests ${CAPTURE_UNIT_SOURCES})
 target_link_libraries(capture_unit_tests PRIVATE orvalith_capture GTest::gtest GTest::gtest_main)
 target_include_directories(capture_unit_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_compile_definitions(capture_unit_tests PRIVATE ${ORVALITH_TEST_DEFINITIONS})
-gtest_discover_tests(capture_unit_tests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(capture_unit_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit)
 
 file(GLOB CAPTURE_GL_SOURCES CONFIGURE_DEPENDS ${CAPTURE_TEST_DIR}/gl/*.cpp)
@@ -20,7 +20,7 @@ target_compile_definitions(capture_gl_tests PRIVATE ${ORVALITH_TEST_DEFINITIONS}
   CAPTURE_FIXTURES_DIR="${CAPTURE_TEST_DIR}/fixtures"
   CAPTURE_TOOL="$<TARGET_FILE:orvalith-capture>")
 add_dependencies(capture_gl_tests orvalith-capture)
-gtest_discover_tests(capture_gl_tests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(capture_gl_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS gl TIMEOUT 300)
 
 # On the real run directory: needs the generated media/ (label media).
@@ -33,5 +33,5 @@ target_compile_definitions(capture_media_tests PRIVATE ${ORVALITH_TEST_DEFINITIO
   CAPTURE_FIXTURES_DIR="${CAPTURE_TEST_DIR}/fixtures"
   CAPTURE_TOOL="$<TARGET_FILE:orvalith-capture>")
 add_dependencies(capture_media_tests orvalith-capture media)
-gtest_discover_tests(capture_media_tests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(capture_media_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS "gl;media" TIMEOUT 900)

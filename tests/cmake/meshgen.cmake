@@ -10,7 +10,7 @@ add_executable(meshgen_tests ${MESHGEN_TEST_DIR}/meshgen_test.cpp ${MESHGEN_TEST
 target_link_libraries(meshgen_tests PRIVATE meshgen_lib GTest::gtest GTest::gtest_main)
 target_compile_definitions(meshgen_tests PRIVATE ${MESHGEN_TEST_DEFINITIONS})
 add_dependencies(meshgen_tests meshgen)
-gtest_discover_tests(meshgen_tests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(meshgen_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit)
 
 if(ORVALITH_MEDIA)
@@ -18,6 +18,6 @@ if(ORVALITH_MEDIA)
   target_link_libraries(meshgen_media_tests PRIVATE orvalith_core meshgen_lib GTest::gtest GTest::gtest_main)
   target_compile_definitions(meshgen_media_tests PRIVATE ${MESHGEN_TEST_DEFINITIONS})
   add_dependencies(meshgen_media_tests media_meshes)
-  gtest_discover_tests(meshgen_media_tests DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(meshgen_media_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS media)
 endif()

@@ -8,7 +8,7 @@ file(GLOB SYNTH_UNIT_SOURCES CONFIGURE_DEPENDS ${SYNTH_TEST_DIR}/*_test.cpp)
 add_executable(synth_tests ${SYNTH_UNIT_SOURCES})
 target_link_libraries(synth_tests PRIVATE orvalith_synth GTest::gtest GTest::gtest_main)
 target_compile_definitions(synth_tests PRIVATE ${ORVALITH_TEST_DEFINITIONS})
-gtest_discover_tests(synth_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX synth.
+gtest_discover_tests(synth_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_PREFIX synth.
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit)
 
 # The renderer refuses bad input with a clear message and writes nothing.
@@ -36,7 +36,7 @@ if(ORVALITH_MEDIA)
   target_link_libraries(synth_media_tests PRIVATE GTest::gtest GTest::gtest_main)
   target_compile_definitions(synth_media_tests PRIVATE ${ORVALITH_TEST_DEFINITIONS})
   add_dependencies(synth_media_tests music_render)
-  gtest_discover_tests(synth_media_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX synth.
+  gtest_discover_tests(synth_media_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_PREFIX synth.
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS media)
 
   add_test(NAME synth.track_same_bytes_on_a_second_render

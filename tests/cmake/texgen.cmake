@@ -9,12 +9,12 @@ add_executable(texgen_tests ${CMAKE_CURRENT_SOURCE_DIR}/texgen/texgen_test.cpp)
 target_link_libraries(texgen_tests PRIVATE texgen_lib GTest::gtest GTest::gtest_main)
 target_compile_definitions(texgen_tests PRIVATE ${TEXGEN_TEST_DEFINITIONS})
 add_dependencies(texgen_tests texgen)
-gtest_discover_tests(texgen_tests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(texgen_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS unit)
 
 add_executable(texgen_media_tests ${CMAKE_CURRENT_SOURCE_DIR}/texgen/texgen_media_test.cpp)
 target_link_libraries(texgen_media_tests PRIVATE texgen_lib GTest::gtest GTest::gtest_main)
 target_include_directories(texgen_media_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_compile_definitions(texgen_media_tests PRIVATE ${TEXGEN_TEST_DEFINITIONS})
-gtest_discover_tests(texgen_media_tests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(texgen_media_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS media)
