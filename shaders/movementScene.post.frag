@@ -1,6 +1,6 @@
 // Post pass of the movement: a soft glow around the bright highlights on the
 // brass (sized to the picture, so it looks the same at any resolution), a
-// vignette, a short fade in from black and fine film grain.
+// vignette, a short fade in from the dark and fine film grain.
 #version 130
 
 uniform sampler2D fbo_tex;
@@ -42,7 +42,7 @@ void main() {
     vec2 q = uv - 0.5;
     q.x *= 1.8;
     c *= mix(0.5, 1.0, smoothstep(1.25, 0.35, length(q)));
-    c *= smoothstep(0.0, 0.6, iTime);
+    c *= mix(0.2, 1.0, smoothstep(0.0, 0.6, iTime));  // the bench wakes from the dark, no black frame
     c += (hash(vec3(gl_FragCoord.xy, floor(iTime * 24.0))) - 0.5) * 0.02;
     fragColor = vec4(max(c, 0.0), 1.0);
 }
