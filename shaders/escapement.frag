@@ -267,7 +267,7 @@ Layers drawScene(vec2 p, float px, float units, float t, float beat, bool detail
     L.dW = 1e9;
     L.dA = 1e9;
     for (int i = zero; i < 2; ++i) {
-        vec2 q = p + float(i) * vec2(-0.035, 0.045);
+        vec2 q = p + float(i) * vec2(-0.035, 0.045) * units / 2.6;   // the same on screen in the detail
         float w = sdWheel(q), a = sdAnchor(q), c = sdCrutch(q);
         if (i == 0) {
             L.dW = w;
@@ -281,7 +281,7 @@ Layers drawScene(vec2 p, float px, float units, float t, float beat, bool detail
     L.wheelIn = clamp(0.5 - L.dW / px, 0.0, 1.0);
     L.anchorIn = clamp(0.5 - L.dA / px, 0.0, 1.0);
     L.crutchIn = clamp(0.5 - dC / px, 0.0, 1.0);
-    L.shadow = clamp(0.5 - dS / (px + 0.02), 0.0, 1.0);
+    L.shadow = clamp(0.5 - dS / (px + 0.02 * units / 2.6), 0.0, 1.0);
 
     // Pen reveal: the wheel by angle round its centre, the anchor round its
     // pivot, the crutch downwards.
@@ -309,6 +309,7 @@ Layers drawScene(vec2 p, float px, float units, float t, float beat, bool detail
     for (int i = zero; i < ARCS; ++i) {
         vec4 g = ARC_GEOM[i], st = ARC_STYLE[i];
         vec2 d = p - g.xy;
+        if (abs(length(d) - g.z) > tw + px) continue;
         float a = atan(d.y, d.x) - g.w;
         a -= 2.0 * PI * floor(a / (2.0 * PI) + 0.5);
         float on = step(abs(a), st.x) * (st.y > 0.0 ? dashes(a, st.y, false) : 1.0);
@@ -327,6 +328,7 @@ Layers drawScene(vec2 p, float px, float units, float t, float beat, bool detail
     float arrows = 1e9;
     for (int i = zero; i < ARROWS; ++i) {
         vec4 g = ARROW[i];
+        if (length(p - g.xy) > 0.08) continue;
         vec2 n = vec2(-g.w, g.z) * 0.018;
         arrows = min(arrows, sdTriangle(p, g.xy, g.xy - g.zw * 0.06 + n, g.xy - g.zw * 0.06 - n));
     }
@@ -370,7 +372,8 @@ float lettering(vec2 p, float pxs, float showCaption) {
     ink = max(ink, clamp(0.5 - (abs(p.y - 0.115) - 0.5 * pxs) / pxs, 0.0, 1.0) * inside);
     ink = max(ink, clamp(0.5 - (abs(p.x - 1.655) - 0.5 * pxs) / pxs, 0.0, 1.0) * inside * step(0.115, p.y));
     float cover = 0.0;
-    for (int i = zero; i < RUNS * 4; ++i) {
+    bool near = (p.x > 1.4 && p.y < 0.22) || (p.y > 0.7 && p.y < 0.74 && p.x < 0.5);
+    for (int i = zero; i < (near ? RUNS * 4 : 0); ++i) {
         int r = i >> 2;
         vec3 at = RUN_AT[r];
         ivec2 run = RUN_TEXT[r];
@@ -457,7 +460,7 @@ void main() {
         vec2 qa = rot(-anchorAngle) * (pd - PIVOT);
         float tone = noiseAt(onAnchor ? vec2(qa.x * 0.08, qa.y * 1.9) + 0.3
                                       : vec2(length(qw) * 1.7, atan(qw.y, qw.x) * 0.02 + 0.5)).g;
-        vec3 albedo = mix(toLinear(vec3(0.62, 0.45, 0.10)), toLinear(vec3(0.85, 0.68, 0.32)), tone) * 0.75;
+        vec3 albedo = mix(toLinear(vec3(0.62, 0.45, 0.10)), toLinear(vec3(0.85, 0.68, 0.32)), tone) * 0.65;
         g /= max(length(g), 1e-6);
         float bevel = 1.0 - smoothstep(0.0, 0.03, -dPart);
         vec3 n = normalize(vec3(g * bevel * 1.5, 1.0));

@@ -85,7 +85,7 @@ float sunk(float beat, float stepSize) {
 // Left: striking train, middle: going train, right: chime. The middle one
 // works hardest and sinks fastest. Heights are given at the scene's first
 // tick, where the picture was framed.
-const vec3 HANG[3] = vec3[3](vec3(-0.78, 0.0, -0.12), vec3(0.0, -0.22, 0.08), vec3(0.80, -0.52, -0.05));
+const vec3 HANG[3] = vec3[3](vec3(-0.78, -0.08, -0.12), vec3(0.0, -0.28, 0.08), vec3(0.80, -0.56, -0.05));
 const vec3 DROP_TURN[3] = vec3[3](vec3(0.012, 0.35, 0.23), vec3(0.020, 0.30, -0.19), vec3(0.016, 0.40, 0.27));
 
 void setup(float beat) {
@@ -171,14 +171,20 @@ vec3 map(vec3 p) {
     return r;
 }
 
-// Interval [near, far] of the ray inside the box (unbounded in y) that
-// holds the weights and chains; far < near if it misses.
+// Interval [near, far] of the ray inside the union of the three columns
+// (boxes in x and z around each weight, unbounded in y); far < near if none.
 vec2 columns(vec3 ro, vec3 rd) {
-    vec3 inv = 1.0 / rd;
-    vec2 lo = (vec2(-1.1, -0.45) - ro.xz) * inv.xz;
-    vec2 hi = (vec2(1.1, 0.4) - ro.xz) * inv.xz;
-    vec2 t0 = min(lo, hi), t1 = max(lo, hi);
-    return vec2(max(max(t0.x, t0.y), 0.0), min(t1.x, t1.y));
+    vec2 span = vec2(1e9, -1e9);
+    vec2 inv = 1.0 / rd.xz;
+    for (int i = zero; i < 3; ++i) {
+        vec2 lo = (wpos[i].xz - (WR + 0.04) - ro.xz) * inv;
+        vec2 hi = (wpos[i].xz + (WR + 0.04) - ro.xz) * inv;
+        vec2 t0 = min(lo, hi), t1 = max(lo, hi);
+        float a = max(max(t0.x, t0.y), 0.0);
+        float b = min(t1.x, t1.y);
+        if (b > a) span = vec2(min(span.x, a), max(span.y, b));
+    }
+    return span;
 }
 
 // ---------------------------------------------------------------- light
@@ -238,11 +244,11 @@ vec3 shade(bool hit, vec3 p, vec3 n, vec3 v, bool chain, int idx, float occ, flo
         float streakLum = dot(plate, vec3(0.3, 0.5, 0.2)) / 0.36;
         float grime = smoothstep(0.45, 0.85, nz.r) * (0.35 + 0.65 * smoothstep(0.6, 0.0, q.y));
         grime = max(grime, 1.0 - occ);
-        float spots = smoothstep(0.09, 0.03, nz.b) * 0.6;
+        float spots = smoothstep(0.07, 0.02, nz.b) * 0.35;
         f0 = chain ? vec3(0.55, 0.40, 0.16) * (0.8 + 0.2 * streakLum)
                    : mix(vec3(0.50, 0.34, 0.06), plate, 0.55) * mix(1.0, 0.35, grime) * (1.0 - spots * 0.5);
         float rough = chain ? 0.3 : mix(0.25, 0.6, grime);
-        float th = dot(normalize(vec3(-q.z, 0.0, q.x)), h);
+        float th = dot(vec3(-q.z, 0.0, q.x), h) / max(length(q.xz), 1e-5);
         spec = chain ? pow(max(dot(n, h), 0.0), 60.0) * 3.0
                      : pow(sqrt(max(1.0 - th * th, 0.0)), mix(160.0, 40.0, rough)) * 3.2 * (0.55 + 0.45 * streakLum);
         diffuse = f0 * (chain ? 0.25 : 0.12);
@@ -396,6 +402,10 @@ void main() {
 
     // The lamp comes up from the dark of the opening in the first second and
     // sinks a little at the end, where the drawing takes over.
+    // The lamp swells a little with each note of the bass line (every four
+    // beats from the scene's start).
+    float swell = 1.0 + 0.07 * exp(-mod(t + 0.1, 2.0) * 2.5);
+    col *= swell;
     float fadeIn = smoothstep(0.0, 1.2, t);
     float fadeOut = 1.0 - 0.35 * smoothstep(DURATION - 1.2, DURATION, t);
     col *= mix(0.25, 1.0, fadeIn) * fadeOut;
