@@ -1,8 +1,10 @@
 // Edge-aware anti-aliasing, one small step per pass. The chain runs it eight
 // times in a row, so each pass only smooths across strong luma edges, along
-// the edge, with a strength that halves from pass to pass ("iPass"): the total
-// change is bounded and the image converges instead of blurring on and on.
-// Flat areas and soft gradients are left exactly as they are.
+// the edge, with a strength that falls from pass to pass ("iPass") and is zero
+// from the fifth pass on: the total change is bounded and the image converges
+// instead of blurring on and on. Flat areas and soft gradients are left
+// exactly as they are. The passes that no longer change anything only copy,
+// which keeps the eight passes affordable.
 #version 130
 
 uniform sampler2D fbo_tex;
@@ -15,8 +17,12 @@ out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-    vec2 texel = 1.0 / vec2(textureSize(fbo_tex, 0));
     vec3 c = texture(fbo_tex, uv).rgb;
+    if (iPass >= 4) {
+        fragColor = vec4(c, 1.0);
+        return;
+    }
+    vec2 texel = 1.0 / vec2(textureSize(fbo_tex, 0));
     vec3 n = texture(fbo_tex, uv + vec2(0.0, texel.y)).rgb;
     vec3 s = texture(fbo_tex, uv - vec2(0.0, texel.y)).rgb;
     vec3 e = texture(fbo_tex, uv + vec2(texel.x, 0.0)).rgb;
@@ -46,6 +52,6 @@ void main() {
     float reach = (iPass % 2 == 0) ? 0.5 : 1.5;
     vec3 a = 0.5 * (texture(fbo_tex, uv + dir * texel * reach).rgb + texture(fbo_tex, uv - dir * texel * reach).rgb);
     float edge = clamp((range - 0.05) * 4.0, 0.0, 1.0);
-    float strength = 0.6 * edge * exp2(-float(iPass));
+    float strength = edge * (0.6 - 0.15 * float(iPass));
     fragColor = vec4(mix(c, a, strength), 1.0);
 }
