@@ -116,14 +116,14 @@ float smin(float a, float b, float k) {
 // tick), bouncing back a little. The anchor swings sinusoidally, crossing
 // its centre in the middle of that window, so one pallet lets go at +-CLEAR
 // and the other is in place at -+CLEAR exactly when the tooth lands.
-void motion(float beat) {
+// Returns the wheel's travel in teeth and the anchor's swing (-1..1).
+vec2 motion(float beat) {
     float window = 2.0 * asin(CLEAR / SWING) / PI;   // in beats
     float n = floor(beat + window);                 // the tick being reached
     float x = clamp((beat - (n - window)) / window, 0.0, 1.0);
     float after = max(beat - n, 0.0);
     float rebound = -0.035 * exp(-after * 18.0) * abs(sin(after * 40.0));
-    wheelAngle = -PITCH * (n - 1.0 + x * x + rebound);
-    anchorAngle = SWING * sin(PI * (beat + 0.5 * window));
+    return vec2(n - 1.0 + x * x + rebound, sin(PI * (beat + 0.5 * window)));
 }
 
 // ---------------------------------------------------------------- parts
@@ -228,8 +228,8 @@ const vec4 SEG_GEOM[7] = vec4[7](
     vec4(0.0, 1.3456, -0.8364, 0.5925), vec4(0.0, 1.3456, 0.8364, 0.5925),
     vec4(-1.25, 0.0, 1.25, 0.0), vec4(0.0, -1.25, 0.0, 1.7), vec4(-0.35, 1.3456, 0.35, 1.3456),
     vec4(0.6892, 0.7654, 0.8498, 0.9438), vec4(-0.6892, 0.7654, -0.8498, 0.9438));
-const vec3 SEG_STYLE[7] = vec3[7](vec3(0.0, 0.2, 0.0), vec3(0.0, 0.2, 0.0), vec3(1.0, 0.0, 0.0),
-                                  vec3(1.0, 0.0, 0.0), vec3(1.0, 0.0, 0.0), vec3(0.0, 1.8, 1.0), vec3(0.0, 1.8, 1.0));
+const vec3 SEG_STYLE[7] = vec3[7](vec3(0.0, 0.2, 0.0), vec3(0.0, 0.2, 0.0), vec3(1.0, -0.3, 0.0),
+                                  vec3(1.0, -0.3, 0.0), vec3(1.0, -0.3, 0.0), vec3(0.0, 1.8, 1.0), vec3(0.0, 1.8, 1.0));
 // Arrowheads at the ends of the dimension arc and the motion symbols: tip
 // and direction.
 const int ARROWS = 5;
@@ -387,6 +387,45 @@ float lettering(vec2 p, float pxs, float showCaption) {
     return max(ink, cover);
 }
 
+// ---------------------------------------------------------------- timing plot
+
+// A recorder's trace under the detail view, scrolling with time: the
+// anchor's swing (a sine) and the wheel's travel (a staircase, one step a
+// beat, wrapping every four teeth), with a mark at every beat and the pen at
+// the right edge ("now" is the present motion). Returns the coverage of the cream and of the warm ink.
+vec2 timingPlot(vec2 p, float pxs, float t, vec2 now) {
+    vec2 lo = vec2(0.07, 0.775), hi = vec2(0.60, 0.955);
+    vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
+    if (max(d.x, d.y) > 0.02) return vec2(0.0);
+    float frame = clamp(0.5 - (abs(max(d.x, d.y)) - 0.6 * pxs) / pxs, 0.0, 1.0);
+    float mid = 0.5 * (lo.y + hi.y), h = hi.y - lo.y;
+    const float SPAN = 3.0;   // seconds shown
+    float w = hi.x - lo.x;
+    float tau = t - SPAN + SPAN * (p.x - lo.x) / w;
+    float beat = (START + tau) * 2.0;
+    float inside = step(max(d.x, d.y), 0.0);
+    float axis = clamp(0.5 - (abs(p.y - mid) - 0.4 * pxs) / pxs, 0.0, 1.0) * dashes(p.x, 0.02, false);
+    float ticks = clamp(0.5 - (abs(fract(beat + 0.5) - 0.5) * w / (2.0 * SPAN) - 0.5 * pxs) / pxs, 0.0, 1.0)
+                * step(abs(p.y - hi.y), 0.012);
+    // Both traces at three neighbouring times, for their value and slope.
+    float e = pxs * SPAN / w;
+    vec2 y0 = vec2(0.0), y1 = vec2(0.0), y2 = vec2(0.0);
+    for (int i = zero; i < 3; ++i) {
+        vec2 mo = motion((START + tau + float(i - 1) * e) * 2.0);
+        vec2 y = vec2(mid - 0.38 * h * mo.y, hi.y - 0.1 * h - 0.8 * h * fract(mo.x * 0.25));
+        if (i == 0) y0 = y; else if (i == 1) y1 = y; else y2 = y;
+    }
+    vec2 slope = (y2 - y0) / (2.0 * pxs);
+    // Where the staircase wraps the slope is meaningless: draw nothing there.
+    vec2 dist = abs(p.y - y1) / sqrt(1.0 + slope * slope);
+    dist.y = abs(y2.y - y0.y) > 0.3 * h ? 1.0 : dist.y;
+    vec2 trace = clamp(0.5 - (dist - 0.8 * pxs) / pxs, 0.0, 1.0) * step(0.0, tau) * inside;
+    // The pen: a dot on each trace at the right edge.
+    vec2 pen = vec2(length(p - vec2(hi.x, mid - 0.38 * h * now.y)), length(p - vec2(hi.x, hi.y - 0.1 * h - 0.8 * h * fract(now.x * 0.25))));
+    trace = max(trace, clamp(0.5 - (pen - 2.2 * pxs) / pxs, 0.0, 1.0));
+    return vec2(max(max(frame, axis * inside), max(ticks, trace.x)), trace.y);
+}
+
 // ---------------------------------------------------------------- main
 
 vec3 filmic(vec3 x) {
@@ -399,7 +438,9 @@ void main() {
     float t = iTime;
     zero = int(min(t, 0.0));
     float beat = (START + t) * 2.0;
-    motion(beat);
+    vec2 m = motion(beat);
+    wheelAngle = -PITCH * m.x;
+    anchorAngle = SWING * m.y;
 
     // A slow push in towards the pallets.
     float ease = smoothstep(0.0, DURATION, t);
@@ -423,7 +464,14 @@ void main() {
 
     // Paper: blueprint blue with mottling, a faint grid that breathes with
     // the kick (on every other beat, the tock), and a vignette.
-    vec3 nz = noiseAt(screen * 0.55 + vec2(0.1, 0.3));
+    // One read of noiseTex serves the paper's mottling, or on the metal the
+    // grain: turned rings on the wheel, straight grain on the anchor.
+    float solid = max(L.wheelIn, L.anchorIn);
+    bool onAnchor = L.anchorIn > 0.5;
+    vec2 qw = rot(-wheelAngle) * pd;
+    vec2 qa = rot(-anchorAngle) * (pd - PIVOT);
+    vec2 grainUV = onAnchor ? vec2(qa.x * 0.08, qa.y * 1.9) + 0.3 : vec2(length(qw) * 1.7, atan(qw.y, qw.x) * 0.02 + 0.5);
+    vec3 nz = noiseAt(t > 9.7 && solid > 0.0 ? grainUV : screen * 0.55 + vec2(0.1, 0.3));
     vec3 paper = mix(toLinear(vec3(0.05, 0.12, 0.27)), toLinear(vec3(0.10, 0.22, 0.43)),
                      0.55 + 0.35 * (nz.r - 0.5) + 0.15 * (nz.b - 0.5));
     vec2 gd = abs(fract(p * 4.0 - 0.5) - 0.5) * 0.25;
@@ -431,7 +479,7 @@ void main() {
     float grid = 0.10 * clamp(0.5 - (min(gd.x, gd.y) - 0.35 * px) / px, 0.0, 1.0)
                + 0.16 * clamp(0.5 - (min(gd2.x, gd2.y) - 0.5 * px) / px, 0.0, 1.0);
     float kick = exp(-mod(beat - 51.0, 2.0) * 3.5) * smoothstep(0.0, 2.0, t);
-    paper = mix(paper, toLinear(vec3(0.30, 0.48, 0.75)), grid * (0.7 + 0.6 * kick) * smoothstep(0.0, 0.8, t));
+    paper = mix(paper, toLinear(vec3(0.30, 0.48, 0.75)), grid * (0.7 + 0.6 * kick) * mix(0.5, 1.0, smoothstep(0.0, 0.8, t)));
 
     // A front spreads from the wheel's centre with the closing roll; behind
     // it the drawing is metal and the paper is night.
@@ -443,23 +491,17 @@ void main() {
     vec3 ground = mix(paper, toLinear(vec3(0.043, 0.078, 0.188)) * (0.75 + 0.5 * nz.r), brassT);
 
     vec3 cream = toLinear(vec3(0.95, 0.91, 0.81));
-    float solid = max(L.wheelIn, L.anchorIn);
     // Light fill of the parts in the drawing, hatched anchor.
     vec3 col = mix(ground, mix(ground, cream, 0.07), solid * smoothstep(1.8, 2.6, t) * (1.0 - brassT));
     col = mix(col, cream, L.hatch * 0.55 * (1.0 - brassT));
 
-    // Brass: a turned finish on the wheel (rings about its axis), straight
-    // grain on the anchor, bevelled edges lit from the upper left, a drop
+    // Brass: the grain read above, bevelled edges lit from the upper left, a drop
     // shadow. The bevel's slope is the gradient of the part's distance.
-    bool onAnchor = L.anchorIn > 0.5;
     float dPart = onAnchor ? L.dA : L.dW;
     vec2 g = vec2(dFdx(dPart), dFdy(dPart));
     if (brassT > 0.0) {
         col *= 1.0 - 0.7 * L.shadow * brassT * (1.0 - solid);
-        vec2 qw = rot(-wheelAngle) * pd;
-        vec2 qa = rot(-anchorAngle) * (pd - PIVOT);
-        float tone = noiseAt(onAnchor ? vec2(qa.x * 0.08, qa.y * 1.9) + 0.3
-                                      : vec2(length(qw) * 1.7, atan(qw.y, qw.x) * 0.02 + 0.5)).g;
+        float tone = nz.g;
         vec3 albedo = mix(toLinear(vec3(0.62, 0.45, 0.10)), toLinear(vec3(0.85, 0.68, 0.32)), tone) * 0.65;
         g /= max(length(g), 1e-6);
         float bevel = 1.0 - smoothstep(0.0, 0.03, -dPart);
@@ -495,11 +537,14 @@ void main() {
         overlay = max(overlay, clamp(0.5 - (sdSegment(screen, insetC + dir * insetR, focusScreen - dir * fr) - 0.6 * pxs) / pxs, 0.0, 1.0));
     }
     overlay = max(overlay, lettering(screen, pxs, step(0.2, insetR)) * smoothstep(2.2, 3.2, t));
+    vec2 trace = timingPlot(screen, pxs, t, m) * smoothstep(3.6, 4.6, t);
+    overlay = max(overlay, trace.x);
     col = mix(col, cream, overlay * 0.9 * (1.0 - 0.6 * brassT));
+    col = mix(col, warm * 1.2, trace.y * (1.0 - 0.5 * brassT));
 
     // Fade up from the dark of the weights.
     vec2 vq = vec2(screen.x / 1.8 - 0.5, screen.y - 0.5);
-    col *= (1.0 - 0.45 * smoothstep(0.3, 0.85, length(vq * vec2(1.5, 1.0)))) * mix(0.2, 1.0, smoothstep(0.0, 0.5, t));
+    col *= (1.0 - 0.45 * smoothstep(0.3, 0.85, length(vq * vec2(1.5, 1.0)))) * mix(0.45, 1.0, smoothstep(0.0, 0.5, t));
     col = filmic(col * 1.5);
     col = pow(col, vec3(1.0 / 2.2));
     col += (hash12(gl_FragCoord.xy + fract(t) * 71.0) - 0.5) / 255.0;
