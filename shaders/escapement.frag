@@ -31,6 +31,9 @@ const float DEG = PI / 180.0;
 // Geometry, wheel centre at the origin, tooth tips on the unit circle. The
 // pallets sit at +-42 degrees from the top; the pivot lies where the tip
 // circle's tangents there meet (1/cos 42), at the tangent length from them.
+// 30 teeth, one tooth a 0.5 s tick, and the anchor's 1 s swing, as the
+// movement's escape wheel and anchor in tools/meshgen/layout.h (the swing is
+// drawn wider than the mesh's 0.07 rad so that it reads).
 const float PITCH = 2.0 * PI / 30.0;
 const vec2 PIVOT = vec2(0.0, 1.345633);
 const float RHO = 0.900404;     // tan 42 degrees
