@@ -9,20 +9,22 @@ jobs=$(nproc)
 scripts/install-deps.sh test
 
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Every option spelled out: play.sh configures the same directory without tests.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALITH_TESTS=ON -DORVALITH_BENCH=ON \
+  -DORVALITH_MEDIA=ON -DORVALITH_SANITIZE=OFF -DORVALITH_FUZZ=OFF
 cmake --build build -j"$jobs"
-scripts/with-display.sh ctest --test-dir build --output-on-failure -j"$jobs"
+scripts/with-display.sh ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== sanitizer build (address, undefined behaviour)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVALITH_SANITIZE=ON \
-  -DORVALITH_BENCH=OFF -DORVALITH_MEDIA=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVALITH_SANITIZE=ON -DORVALITH_TESTS=ON \
+  -DORVALITH_BENCH=OFF -DORVALITH_MEDIA=OFF -DORVALITH_FUZZ=OFF
 cmake --build build-asan -j"$jobs"
-scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE "long|media"
+scripts/with-display.sh ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE "long|media"
 
 echo "== fuzzers"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVALITH_FUZZ=ON -DORVALITH_TESTS=ON -DORVALITH_BENCH=OFF -DORVALITH_MEDIA=OFF
+  -DORVALITH_FUZZ=ON -DORVALITH_TESTS=ON -DORVALITH_BENCH=OFF -DORVALITH_MEDIA=OFF -DORVALITH_SANITIZE=OFF
 cmake --build build-fuzz -j"$jobs" --target fuzz_targets
-ctest --test-dir build-fuzz --output-on-failure -L fuzz
+ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz
 
 echo "== all tests passed"
