@@ -4,29 +4,15 @@
 //
 //   cd build && ../scripts/with-display.sh ./frame_bench
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-
+#include "bench_window.h"
 #include "driver/show.h"
-#include "driver/window.h"
 
 namespace {
 
-const ScreenConfig kScreen = [] {
-    ScreenConfig s;
-    s.width = 640;
-    s.height = 360;
-    return s;
-}();
+const ScreenConfig kScreen = benchScreen(640, 360);
 
-GLFWwindow* window() {
-    static GLFWwindow* w = [] {
-        if (chdir(ORVALITH_RUN_DIR) != 0) std::perror(ORVALITH_RUN_DIR);
-        return createWindow(kScreen, "Orvalith frame benchmark");
-    }();
-    return w;
-}
+GLFWwindow* window() { return benchWindow(kScreen, "Orvalith frame benchmark"); }
 
 void SceneFrame(benchmark::State& state) {
     window();

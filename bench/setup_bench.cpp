@@ -8,29 +8,15 @@
 //   MESA_SHADER_CACHE_DISABLE=true ... for a first run on a machine without
 //   Mesa's shader cache.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-
+#include "bench_window.h"
 #include "driver/show.h"
-#include "driver/window.h"
 
 namespace {
 
-const ScreenConfig kScreen = [] {
-    ScreenConfig s;
-    s.width = 1280;
-    s.height = 720;
-    return s;
-}();
+const ScreenConfig kScreen = benchScreen(1280, 720);
 
-GLFWwindow* window() {
-    static GLFWwindow* w = [] {
-        if (chdir(ORVALITH_RUN_DIR) != 0) std::perror(ORVALITH_RUN_DIR);
-        return createWindow(kScreen, "Orvalith set-up benchmark");
-    }();
-    return w;
-}
+GLFWwindow* window() { return benchWindow(kScreen, "Orvalith set-up benchmark"); }
 
 // Set-up of scene `position` with the GL state the show has at that point:
 // the earlier factories' depth-test changes are replayed first.
