@@ -26,10 +26,7 @@ void SceneSetUp(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         glEnable(GL_DEPTH_TEST);
-        for (int earlier = 0; earlier < position; ++earlier) {
-            SceneRun previous = setUpScene(scenes[earlier].factory, earlier + 1, kScreen);
-            tearDownScene(previous);
-        }
+        for (int earlier = 0; earlier < position; ++earlier) scenes[earlier].factory();
         glFinish();
         state.ResumeTiming();
 
