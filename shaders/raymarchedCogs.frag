@@ -4,10 +4,17 @@
 // their centres at the sum of their pitch radii; two arbors carry a wheel and
 // a pinion on two levels, as in a real train. The train steps forward by one
 // tooth on every tick of the music and settles with a small recoil. A warm
-// lamp throws soft shadows; ambient occlusion darkens the roots of the teeth;
-// the brass reflects the lamp and the dark room; fog swallows the distance.
-// The camera glides along the train, rising, and ends looking almost straight
-// down, which is where the next scene picks up.
+// lamp throws soft shadows; occlusion darkens the roots of the teeth and
+// whatever lies under a wheel; the brass reflects the lamp and the dark room;
+// fog swallows the distance. The camera glides along the train, rising, and
+// ends looking almost straight down, which is where the next scene picks up.
+//
+// Every wheel is a flat outline given thickness, so the march works level by
+// level: a ray enters a level's slab through its top face (inside an outline:
+// a hit on the face) or is sphere-traced through the slab with the outline's
+// 2D distance until it meets a flank. Arbors and collars are upright
+// cylinders, met exactly; shadows follow the lamp's ray to each level above.
+// This keeps the scene within reach of a software renderer.
 #version 130
 
 uniform float iTime;
@@ -29,8 +36,14 @@ const float GS[8] = float[8](5.0, 0.0, 4.0, 5.0, 0.0, 0.0, 4.0, 0.0);
 // The arbors: which wheel sits on each, and the top of the arbor.
 const int AG[6] = int[6](0, 1, 3, 4, 5, 7);
 const float AT[6] = float[6](0.31, 0.59, 0.31, 0.59, 0.59, 0.59);
+// The wheels of the lower level, then those of the upper one.
+const int LW[8] = int[8](0, 1, 3, 5, 2, 4, 6, 7);
 
 vec2 gC[8];     // wheel centres (set up once per pixel in main)
+// Zero, but unknown to the compiler: loops that start from it stay loops
+// instead of being unrolled, which keeps the program small and its link
+// (done while the music plays on between scenes) fast.
+int gZero;
 float gA[8];    // wheel angles
 
 const vec3 LDIR = vec3(-0.30, 0.80, 0.52);      // the lamp (normalised in main)
@@ -75,13 +88,26 @@ void setUpTrain(float teeth) {
 float levelZ(float lv) { return lv < 0.5 ? 0.20 : 0.48; }
 float levelH(float lv) { return lv < 0.5 ? 0.05 : 0.045; }
 
+// atan(y, x) by a short polynomial (error about 1e-5 rad): the library one
+// is several times dearer on a software renderer, and it runs for every
+// wheel near every sample.
+float fastAtan2(float y, float x) {
+    float ax = abs(x), ay = abs(y);
+    float a = min(ax, ay) / max(max(ax, ay), 1e-20);
+    float s = a * a;
+    float r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * a + a;
+    r = ay > ax ? 1.57079637 - r : r;
+    r = x < 0.0 ? 3.14159274 - r : r;
+    return y < 0.0 ? -r : r;
+}
+
 // Flat profile of one wheel in its own frame: teeth by polar repetition,
 // straight flanks at the 20 degree pressure angle, a root fillet, and
 // optional spokes cut as rounded windows between hub and rim.
 float gear2D(vec2 p, float n, float m, float ang, float spokes) {
     float rp = 0.5 * n * m;
     float r = length(p);
-    float a = atan(p.y, p.x) - ang;
+    float a = fastAtan2(p.y, p.x) - ang;
     float sec = TAU / n;
     float la = a - floor(a / sec + 0.5) * sec;     // |la| <= pi/10
     // the point turned onto the tooth axis; short series suffice at these angles
@@ -110,81 +136,79 @@ float gear2D(vec2 p, float n, float m, float ang, float spokes) {
     return d;
 }
 
-// A flat profile given thickness, with rounded edges.
-float extrude(float d2, float dz, float bev) {
-    vec2 w = vec2(d2 + bev, dz + bev);
-    return min(max(w.x, w.y), 0.0) + length(max(w, 0.0)) - bev;
+float wheel2D(vec2 xy, int i) { return gear2D(xy - gC[i], GN[i], GM[i], gA[i], GS[i]); }
+
+// The outline of one level at xy: signed distance and the nearest wheel.
+// Far from a wheel its bounding circle stands in, a safe step for the march.
+float levelDist(vec2 xy, float lv, out int id) {
+    float d = 1e3;
+    id = 0;
+    int base = lv < 0.5 ? 0 : 4;
+    for (int k = gZero; k < 4; k++) {
+        int i = LW[base + k];
+        vec2 q = xy - gC[i];
+        float radial = length(q) - (0.5 * GN[i] * GM[i] + GM[i]);
+        float di = radial > 0.03 ? radial : gear2D(q, GN[i], GM[i], gA[i], GS[i]);
+        if (di < d) { d = di; id = i; }
+    }
+    return d;
 }
 
-// Scene distance and material: x = distance, y = material
-// (0 plate, 1..8 wheel index + 1, 10 steel arbor).
-vec2 mapTrain(vec3 p, vec2 res) {
-    for (int i = 0; i < 8; i++) {
-        vec2 q = p.xy - gC[i];
-        float zc = levelZ(GL[i]), h = levelH(GL[i]);
-        float dz = abs(p.z - zc) - h;
-        float rq = length(q);
-        float radial = rq - (0.5 * GN[i] * GM[i] + GM[i]);
-        vec2 bw = vec2(radial, dz - 0.03);
-        float bound = length(max(bw, 0.0)) + min(max(bw.x, bw.y), 0.0);   // the bounding cylinder
-        if (bound > res.x) continue;
-        float d;
-        if (radial > 0.1 || dz > 0.4) {
-            // Well clear of the wheel: its bounding cylinder is a safe step.
-            // (Not used over the spoke windows, where it would cast ghost
-            // shadows of a solid disc.)
-            d = bound;
+float segDist(vec2 c, vec2 a, vec2 b) {
+    vec2 pa = c - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / max(dot(ba, ba), 1e-8), 0.0, 1.0);
+    return length(pa - ba * h);
+}
+
+// A ray from above against an upright capped cylinder: x = distance (1e9 if
+// missed), y = 1 on the top cap, 0 on the side.
+vec2 cylinder(vec3 ro, vec3 rd, vec2 c, float rad, float z0, float z1) {
+    float tc = (z1 - ro.z) / rd.z;
+    vec2 pc = ro.xy + rd.xy * tc - c;
+    if (tc > 0.0 && dot(pc, pc) < rad * rad) return vec2(tc, 1.0);
+    vec2 oc = ro.xy - c;
+    float a = dot(rd.xy, rd.xy), b = dot(oc, rd.xy), k = dot(oc, oc) - rad * rad;
+    float h = b * b - a * k;
+    if (h < 0.0 || a < 1e-8) return vec2(1e9, 0.0);
+    float ts = (-b - sqrt(h)) / a;
+    float z = ro.z + rd.z * ts;
+    return (ts > 0.0 && z > z0 && z < z1) ? vec2(ts, 0.0) : vec2(1e9, 0.0);
+}
+
+// Light and occlusion from the wheels above a point, in one pass over the
+// two levels (one loop, so the outline code is compiled once):
+// - Soft shadow towards the lamp. The wheels are thin flat plates, so follow
+//   the light ray to the middle plane of each level above the point and
+//   measure how far inside an outline it lands there; the penumbra widens
+//   with the distance travelled, as under a real lamp.
+// - Occlusion: what lies under a wheel is hemmed in by it, so the outline of
+//   each level above, seen straight up and blurred, darkens the point.
+// x = shadow, y = occlusion.
+vec2 fromAbove(vec3 p, bool lit) {
+    vec2 res = vec2(1.0);
+    for (int k = gZero; k < 4; k++) {
+        float lv = float(k & 1);
+        bool shadow = k < 2;
+        float dz = levelZ(lv) - p.z;
+        if (dz < 0.03 || (shadow && !lit)) continue;   // the level is not above the point
+        float tl = shadow ? dz / L.z : 0.0;
+        int id;
+        float d = levelDist(p.xy + L.xy * tl, lv, id);
+        if (shadow) {
+            float w = 0.004 + 0.07 * tl;        // half the penumbra
+            res.x *= smoothstep(-w, w, d);
         } else {
-            d = extrude(gear2D(q, GN[i], GM[i], gA[i], GS[i]), dz, 0.018);
-            // the collar that fixes the wheel to its arbor
-            float collar = extrude(rq - 0.1, dz - 0.028, 0.01);
-            d = min(d, collar);
+            res.y *= mix(lv < 0.5 ? 0.45 : 0.55, 1.0, smoothstep(-0.12, 0.25, d));
         }
-        if (d < res.x) res = vec2(d, float(i + 1));
     }
-    for (int j = 0; j < 6; j++) {
-        vec2 q = p.xy - gC[AG[j]];
-        float top = AT[j];
-        float d = extrude(length(q) - 0.045, abs(p.z - 0.5 * top) - 0.5 * top, 0.015);
-        if (d < res.x) res = vec2(d, 10.0);
+    // The arbors are upright rods: the light ray's passage beside each one.
+    for (int j = gZero; j < 6; j++) {
+        float up = (AT[j] - p.z) / L.z;
+        if (up <= 0.0 || !lit) continue;
+        float d = segDist(gC[AG[j]], p.xy, p.xy + L.xy * up) - 0.045;
+        res.x *= smoothstep(-0.01, 0.01 + 0.05 * up, d);
     }
     return res;
-}
-
-// With the plate (top face at z = 0) for normals, shadows and occlusion; the
-// primary rays meet the plate analytically and march the train alone.
-vec2 map(vec3 p) { return mapTrain(p, vec2(p.z, 0.0)); }
-
-vec3 calcNormal(vec3 p, float t) {
-    float e = 0.0006 + 0.0004 * t;
-    const vec2 k = vec2(1.0, -1.0);
-    return normalize(k.xyy * map(p + k.xyy * e).x + k.yyx * map(p + k.yyx * e).x +
-                     k.yxy * map(p + k.yxy * e).x + k.xxx * map(p + k.xxx * e).x);
-}
-
-// Soft shadow towards the lamp; it ends as soon as the ray leaves the slab
-// that holds the train.
-float softShadow(vec3 ro, vec3 rd) {
-    float res = 1.0, t = 0.015;
-    for (int i = 0; i < 16; i++) {
-        vec3 p = ro + rd * t;
-        if (p.z > 0.66) break;
-        float h = mapTrain(p, vec2(1e3, 0.0)).x;   // the plate cannot shade a ray going up
-        res = min(res, 7.0 * h / t);
-        t += clamp(h, 0.02, 0.2);
-        if (res < 0.005) break;
-    }
-    return smoothstep(0.0, 1.0, res);
-}
-
-float ambientOcclusion(vec3 p, vec3 n) {
-    float occ = 0.0, w = 1.0;
-    for (int i = 1; i <= 3; i++) {
-        float h = 0.02 * float(i * i);
-        occ += (h - map(p + n * h).x) * w;
-        w *= 0.6;
-    }
-    return clamp(1.0 - 3.5 * occ, 0.0, 1.0);
 }
 
 // The room seen in reflections: dark, warm near the lamp, a cool hint of a
@@ -209,7 +233,7 @@ float ggx(float nh, float rough) {
     return a2 / (PI * d * d);
 }
 
-vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t) {
+vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank) {
     vec3 f0;
     float rough;
     vec3 diff = vec3(0.0);
@@ -226,7 +250,7 @@ vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t) {
         diff = vec3(0.035, 0.026, 0.018);
         float jewel = 1e3;
         vec2 jc = vec2(0.0);
-        for (int j = 0; j < 6; j++) {
+        for (int j = gZero; j < 6; j++) {
             float dj = length(p.xy - gC[AG[j]]);
             if (dj < jewel) { jewel = dj; jc = p.xy - gC[AG[j]]; }
         }
@@ -261,8 +285,14 @@ vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t) {
     float nv = max(dot(n, v), 1e-3);
     vec3 h = normalize(L + v);
     float nl = max(dot(n, L), 0.0);
-    float sh = nl > 0.0 ? softShadow(p + n * 0.004, L) : 0.0;
-    float ao = ambientOcclusion(p, n);
+    vec2 above = fromAbove(p + n * 0.004, nl > 0.0);
+    float sh = nl > 0.0 ? above.x : 0.0;
+    float ao = above.y;
+    if (flank) {
+        // a flank darkens towards the roots of its teeth
+        float root = 0.5 * GN[id] * GM[id] - 1.25 * GM[id];
+        ao *= 0.5 + 0.5 * smoothstep(root, root + 1.6 * GM[id], length(p.xy - gC[id]));
+    }
     vec3 F = fresnel(f0, nv);
     // the lamp swells with the riser that leads out of the scene
     vec3 lamp = vec3(1.0, 0.70, 0.42) * 3.4 * gLampGain;
@@ -283,6 +313,7 @@ vec3 camPath(float s, vec3 a, vec3 b, vec3 c) {
 
 void main() {
     float t = iTime;
+    gZero = int(min(t, 0.0));
     L = normalize(LDIR);
     gLampGain = 1.0 + 0.45 * smoothstep(18.4, 22.5, t);
     // One tooth per tick: the step eases in and overshoots a little, like
@@ -306,26 +337,84 @@ void main() {
 
     vec3 fogCol = vec3(0.010, 0.011, 0.024);
     vec3 col = fogCol;
-    // March only inside the slab that holds the train (z 0..0.64).
-    float tPlate = rd.z < -1e-4 ? ro.z / -rd.z : 80.0;
-    float t0 = rd.z < -1e-4 ? max(0.0, (ro.z - 0.64) / -rd.z) : 80.0;
-    float tt = t0;
-    vec2 hit = vec2(-1.0);
-    if (t0 < 60.0) {
-        for (int i = 0; i < 80; i++) {
-            vec3 p = ro + rd * tt;
-            vec2 h = mapTrain(p, vec2(1e3, 0.0));
-            if (h.x < 0.001 * tt) { hit = vec2(tt, h.y); break; }
-            tt += h.x;
-            if (tt > tPlate) { hit = vec2(tPlate, 0.0); break; }
+    if (rd.z < -1e-4) {
+        float tBest = ro.z / -rd.z;               // the plate
+        float mat = 0.0;                          // 0 plate, 1..8 wheel + 1, 10 steel
+        int id = 0;
+        int kind = 0;                             // 0 plate, 1 face, 2 flank, 3 cap, 4 rod side
+        vec3 cyl = vec3(0.0);                     // centre and radius of the cylinder met
+        float dHit = 0.0;
+        // Arbors, and the collars that fix each wheel to its arbor.
+        for (int j = gZero; j < 14; j++) {
+            bool rod = j < 6;
+            int w = rod ? AG[min(j, 5)] : j - 6;
+            float wl = GL[w];
+            float rad = rod ? 0.045 : 0.1;
+            float z0 = rod ? 0.0 : levelZ(wl) - levelH(wl) - 0.028;
+            float z1 = rod ? AT[min(j, 5)] : levelZ(wl) + levelH(wl) + 0.028;
+            vec2 h = cylinder(ro, rd, gC[w], rad, z0, z1);
+            if (h.x < tBest) {
+                tBest = h.x;
+                mat = rod ? 10.0 : float(w + 1);
+                id = w;
+                kind = h.y > 0.5 ? 3 : 4;
+                cyl = vec3(gC[w], rad);
+            }
         }
-        if (hit.x < 0.0) hit = vec2(tt, 0.0);
-    }
-    if (hit.x > 0.0) {
-        vec3 p = ro + rd * hit.x;
-        vec3 n = hit.y < 0.5 ? vec3(0.0, 0.0, 1.0) : calcNormal(p, hit.x);
-        col = shade(p, n, rd, hit.y, hit.x);
-        col = mix(col, fogCol, 1.0 - exp(-0.02 * hit.x * hit.x));
+        // The two levels of wheels, the upper one first.
+        float lenxy = max(length(rd.xy), 1e-4);
+        for (int k = gZero; k < 2; k++) {
+            float lv = 1.0 - float(k);
+            float zt = levelZ(lv) + levelH(lv), zb = levelZ(lv) - levelH(lv);
+            float tin = max((ro.z - zt) / -rd.z, 0.0);
+            if (tin >= tBest) break;              // this level and the one below lie behind
+            float tout = min((ro.z - zb) / -rd.z, tBest);
+            float tt = tin;
+            int found = 0;
+            int wi = 0;
+            float d = 0.0;
+            for (int s = gZero; s < 28; s++) {
+                d = levelDist((ro + rd * tt).xy, lv, wi);
+                if (s == 0 && d < 0.0) { found = 1; break; }            // on the top face
+                if (s > 0 && d < 0.0012 * tt) { found = 2; break; }     // on a flank
+                tt += d / lenxy;                  // the outline is at least d away sideways
+                if (tt > tout) break;
+            }
+            if (found > 0) {
+                tBest = tt; mat = float(wi + 1); id = wi; kind = found; dHit = d;
+                break;
+            }
+        }
+        vec3 p = ro + rd * tBest;
+        vec3 n = vec3(0.0, 0.0, 1.0);
+        float bw = 0.016;                         // the rounded edges of the wheels
+        if ((kind == 1 && dHit > -bw) || kind == 2) {
+            // the outline's gradient, from three samples of the wheel
+            float e = 0.002;
+            vec3 ds = vec3(0.0);
+            for (int i = gZero; i < 3; i++) {
+                vec2 o = i == 1 ? vec2(e, 0.0) : (i == 2 ? vec2(0.0, e) : vec2(0.0));
+                ds[i] = wheel2D(p.xy + o, id);
+            }
+            vec2 g = (ds.yz - ds.x) / e;
+            if (kind == 1) {
+                // near the rim of a face the edge rounds over
+                n = normalize(vec3(g * (1.0 + dHit / bw) * 1.6, 1.0));
+            } else {
+                // a flank, rounding over into the face at its top
+                float zt = levelZ(GL[id]) + levelH(GL[id]);
+                float k = max(0.0, 1.0 - (zt - p.z) / bw);
+                n = normalize(vec3(normalize(g + 1e-6), k * k * 1.6));
+            }
+        } else if (kind == 3) {
+            vec2 o = (p.xy - cyl.xy) / cyl.z;
+            // arbors end in a rounded pivot, collars in a chamfered rim
+            n = normalize(vec3(o * (mat > 9.5 ? 0.9 : 0.5 * smoothstep(0.6, 1.0, length(o))), 1.0));
+        } else if (kind == 4) {
+            n = vec3(normalize(p.xy - cyl.xy), 0.0);
+        }
+        col = shade(p, n, rd, mat, tBest, id, kind == 2);
+        col = mix(col, fogCol, 1.0 - exp(-0.02 * tBest * tBest));
     }
     // Lamp haze in the air above the train.
     col += vec3(0.05, 0.03, 0.015) * pow(max(dot(rd, L), 0.0), 3.0);
