@@ -19,32 +19,33 @@
 
 uniform float iTime;
 in vec2 uv;
+flat in vec3 eye;        // the camera, from the vertex shader
+in vec3 ray;             // this pixel's ray, not normalised
+flat in vec3 wheel[8];   // wheel centres and angles: x, y, angle
 out vec4 fragColor;
 
 const float PI = 3.14159265;
 const float TAU = 6.28318531;
-const float START = 37.6;   // music time at which this scene starts
 
-// The wheels: tooth count, module (tooth size), level (0 low, 1 high) and
-// spokes (0: solid). Order: 0 great wheel, 1 its pinion, 2 the wheel above
-// that pinion, 3 second wheel, 4 pinion above the great wheel's rim,
-// 5 small pinion, 6 the wheel above it, 7 last pinion.
-const float GN[8] = float[8](40.0, 15.0, 32.0, 30.0, 12.0, 10.0, 36.0, 20.0);
-const float GM[8] = float[8](0.08, 0.08, 0.055, 0.08, 0.055, 0.08, 0.06, 0.06);
-const float GL[8] = float[8](0.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 1.0);
-const float GS[8] = float[8](5.0, 0.0, 4.0, 5.0, 0.0, 0.0, 4.0, 0.0);
+// The wheels: tooth count, module (tooth size), spokes (0: solid) and level
+// (0 low, 1 high). The lower level first: 0 great wheel, 1 its pinion,
+// 2 second wheel, 3 small pinion; then the upper one: 4 the wheel above
+// pinion 1, 5 a pinion over the great wheel's rim, 6 the wheel above
+// pinion 3, 7 the last pinion.
+const vec4 GP[8] = vec4[8](vec4(40.0, 0.08, 5.0, 0.0), vec4(15.0, 0.08, 0.0, 0.0),
+                           vec4(30.0, 0.08, 5.0, 0.0), vec4(10.0, 0.08, 0.0, 0.0),
+                           vec4(32.0, 0.055, 4.0, 1.0), vec4(12.0, 0.055, 0.0, 1.0),
+                           vec4(36.0, 0.06, 4.0, 1.0), vec4(20.0, 0.06, 0.0, 1.0));
 // The arbors: which wheel sits on each, and the top of the arbor.
-const int AG[6] = int[6](0, 1, 3, 4, 5, 7);
+const int AG[6] = int[6](0, 1, 2, 5, 3, 7);
 const float AT[6] = float[6](0.31, 0.59, 0.31, 0.59, 0.59, 0.59);
-// The wheels of the lower level, then those of the upper one.
-const int LW[8] = int[8](0, 1, 3, 5, 2, 4, 6, 7);
 
-vec2 gC[8];     // wheel centres (set up once per pixel in main)
+// Wheel centres and angles (from the vertex shader), indexable.
+vec3 gW[8];
 // Zero, but unknown to the compiler: loops that start from it stay loops
 // instead of being unrolled, which keeps the program small and its link
 // (done while the music plays on between scenes) fast.
 int gZero;
-float gA[8];    // wheel angles
 
 const vec3 LDIR = vec3(-0.30, 0.80, 0.52);      // the lamp (normalised in main)
 vec3 L;
@@ -54,35 +55,6 @@ float hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
     p3 += dot(p3, p3.yzx + 33.33);
     return fract((p3.x + p3.y) * p3.z);
-}
-
-// Angle of wheel b driven by wheel a, its centre in direction phi from a's:
-// the contact point moves the same arc on both pitch circles, and a tooth of
-// a on the line of centres faces a gap of b.
-float meshAngle(float angA, float na, float nb, float phi) {
-    return -(na / nb) * (angA - phi) + phi + PI + PI / nb;
-}
-
-vec2 dirOf(float deg) { float a = radians(deg); return vec2(cos(a), sin(a)); }
-
-void setUpTrain(float teeth) {
-    float p1 = -25.0, p2 = 15.0, p3 = 100.0, p4 = -30.0, p5 = 60.0;
-    gC[0] = vec2(0.0);
-    gC[1] = gC[0] + (0.5 * (40.0 * 0.08 + 15.0 * 0.08)) * dirOf(p1);
-    gC[2] = gC[1];
-    gC[3] = gC[1] + (0.5 * (15.0 * 0.08 + 30.0 * 0.08)) * dirOf(p2);
-    gC[4] = gC[2] + (0.5 * (32.0 * 0.055 + 12.0 * 0.055)) * dirOf(p3);
-    gC[5] = gC[3] + (0.5 * (30.0 * 0.08 + 10.0 * 0.08)) * dirOf(p4);
-    gC[6] = gC[5];
-    gC[7] = gC[6] + (0.5 * (36.0 * 0.06 + 20.0 * 0.06)) * dirOf(p5);
-    gA[0] = -teeth * TAU / 40.0;
-    gA[1] = meshAngle(gA[0], 40.0, 15.0, radians(p1));
-    gA[2] = gA[1] + 0.3;                       // same arbor, free mounting angle
-    gA[3] = meshAngle(gA[1], 15.0, 30.0, radians(p2));
-    gA[4] = meshAngle(gA[2], 32.0, 12.0, radians(p3));
-    gA[5] = meshAngle(gA[3], 30.0, 10.0, radians(p4));
-    gA[6] = gA[5] + 0.1;
-    gA[7] = meshAngle(gA[6], 36.0, 20.0, radians(p5));
 }
 
 float levelZ(float lv) { return lv < 0.5 ? 0.20 : 0.48; }
@@ -136,7 +108,11 @@ float gear2D(vec2 p, float n, float m, float ang, float spokes) {
     return d;
 }
 
-float wheel2D(vec2 xy, int i) { return gear2D(xy - gC[i], GN[i], GM[i], gA[i], GS[i]); }
+float wheel2D(vec2 xy, int i) {
+    vec4 g = GP[i];
+    vec3 w = gW[i];
+    return gear2D(xy - w.xy, g.x, g.y, w.z, g.z);
+}
 
 // The outline of one level at xy: signed distance and the nearest wheel.
 // Far from a wheel its bounding circle stands in, a safe step for the march.
@@ -145,10 +121,12 @@ float levelDist(vec2 xy, float lv, out int id) {
     id = 0;
     int base = lv < 0.5 ? 0 : 4;
     for (int k = gZero; k < 4; k++) {
-        int i = LW[base + k];
-        vec2 q = xy - gC[i];
-        float radial = length(q) - (0.5 * GN[i] * GM[i] + GM[i]);
-        float di = radial > 0.03 ? radial : gear2D(q, GN[i], GM[i], gA[i], GS[i]);
+        int i = base + k;
+        vec4 g = GP[i];
+        vec3 w = gW[i];
+        vec2 q = xy - w.xy;
+        float radial = length(q) - (0.5 * g.x * g.y + g.y);
+        float di = radial > 0.03 ? radial : gear2D(q, g.x, g.y, w.z, g.z);
         if (di < d) { d = di; id = i; }
     }
     return d;
@@ -175,38 +153,36 @@ vec2 cylinder(vec3 ro, vec3 rd, vec2 c, float rad, float z0, float z1) {
     return (ts > 0.0 && z > z0 && z < z1) ? vec2(ts, 0.0) : vec2(1e9, 0.0);
 }
 
-// Light and occlusion from the wheels above a point, in one pass over the
-// two levels (one loop, so the outline code is compiled once):
-// - Soft shadow towards the lamp. The wheels are thin flat plates, so follow
-//   the light ray to the middle plane of each level above the point and
-//   measure how far inside an outline it lands there; the penumbra widens
-//   with the distance travelled, as under a real lamp.
-// - Occlusion: what lies under a wheel is hemmed in by it, so the outline of
-//   each level above, seen straight up and blurred, darkens the point.
-// x = shadow, y = occlusion.
+// Light and occlusion from the wheels above a point. x = shadow: the wheels
+// are thin flat plates, so follow the lamp's ray to the middle plane of each
+// level above the point and measure how far inside an outline it lands
+// there; the penumbra widens with the distance travelled, as under a real
+// lamp. The arbors are upright rods: the ray's passage beside each one is
+// measured the same way. y = occlusion: whatever lies under a wheel is
+// hemmed in by it; being blurred anyway, it only needs the wheel's disc.
 vec2 fromAbove(vec3 p, bool lit) {
     vec2 res = vec2(1.0);
-    for (int k = gZero; k < 4; k++) {
-        float lv = float(k & 1);
-        bool shadow = k < 2;
+    for (int k = gZero; k < 2; k++) {
+        float lv = float(k);
         float dz = levelZ(lv) - p.z;
-        if (dz < 0.03 || (shadow && !lit)) continue;   // the level is not above the point
-        float tl = shadow ? dz / L.z : 0.0;
+        if (dz < 0.03 || !lit) continue;        // the level is not above the point
+        float tl = dz / L.z;
         int id;
         float d = levelDist(p.xy + L.xy * tl, lv, id);
-        if (shadow) {
-            float w = 0.004 + 0.07 * tl;        // half the penumbra
-            res.x *= smoothstep(-w, w, d);
-        } else {
-            res.y *= mix(lv < 0.5 ? 0.45 : 0.55, 1.0, smoothstep(-0.12, 0.25, d));
-        }
+        float w = 0.004 + 0.07 * tl;            // half the penumbra
+        res.x *= smoothstep(-w, w, d);
     }
-    // The arbors are upright rods: the light ray's passage beside each one.
     for (int j = gZero; j < 6; j++) {
         float up = (AT[j] - p.z) / L.z;
         if (up <= 0.0 || !lit) continue;
-        float d = segDist(gC[AG[j]], p.xy, p.xy + L.xy * up) - 0.045;
+        float d = segDist(gW[AG[j]].xy, p.xy, p.xy + L.xy * up) - 0.045;
         res.x *= smoothstep(-0.01, 0.01 + 0.05 * up, d);
+    }
+    for (int i = gZero; i < 8; i++) {
+        vec4 g = GP[i];
+        if (levelZ(g.w) - p.z < 0.03) continue;
+        float d = length(p.xy - gW[i].xy) - 0.5 * g.x * g.y;
+        res.y *= mix(g.w < 0.5 ? 0.5 : 0.65, 1.0, smoothstep(-0.15, 0.25, d));
     }
     return res;
 }
@@ -251,8 +227,8 @@ vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank) {
         float jewel = 1e3;
         vec2 jc = vec2(0.0);
         for (int j = gZero; j < 6; j++) {
-            float dj = length(p.xy - gC[AG[j]]);
-            if (dj < jewel) { jewel = dj; jc = p.xy - gC[AG[j]]; }
+            float dj = length(p.xy - gW[AG[j]].xy);
+            if (dj < jewel) { jewel = dj; jc = p.xy - gW[AG[j]].xy; }
         }
         if (jewel < 0.14) {
             if (jewel < 0.095) {
@@ -290,8 +266,9 @@ vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank) {
     float ao = above.y;
     if (flank) {
         // a flank darkens towards the roots of its teeth
-        float root = 0.5 * GN[id] * GM[id] - 1.25 * GM[id];
-        ao *= 0.5 + 0.5 * smoothstep(root, root + 1.6 * GM[id], length(p.xy - gC[id]));
+        vec4 g = GP[id];
+        float root = 0.5 * g.x * g.y - 1.25 * g.y;
+        ao *= 0.5 + 0.5 * smoothstep(root, root + 1.6 * g.y, length(p.xy - gW[id].xy));
     }
     vec3 F = fresnel(f0, nv);
     // the lamp swells with the riser that leads out of the scene
@@ -307,33 +284,14 @@ vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank) {
     return col;
 }
 
-vec3 camPath(float s, vec3 a, vec3 b, vec3 c) {
-    return mix(mix(a, b, s), mix(b, c, s), s);
-}
-
 void main() {
     float t = iTime;
     gZero = int(min(t, 0.0));
+    for (int i = 0; i < 8; i++) gW[i] = wheel[i];
     L = normalize(LDIR);
     gLampGain = 1.0 + 0.45 * smoothstep(18.4, 22.5, t);
-    // One tooth per tick: the step eases in and overshoots a little, like
-    // an escapement letting the train go and catching it again.
-    float beat = (START + t) * 2.0;
-    float fb = fract(beat);
-    float step = smoothstep(0.0, 0.18, fb) + 0.08 * sin(fb * 26.0) * exp(-fb * 14.0);
-    setUpTrain(floor(beat) + step);
-
-    // Camera: a slow, rising glide along the train.
-    float s = clamp(t / 22.5, 0.0, 1.0);
-    s = mix(s, s * s * (3.0 - 2.0 * s), 0.6);
-    vec3 ro = camPath(s, vec3(0.2, -3.9, 1.25), vec3(3.6, -4.6, 2.9), vec3(3.0, -2.9, 6.2));
-    vec3 ta = camPath(s, vec3(2.1, -0.8, 0.15), vec3(3.6, -0.6, 0.2), vec3(2.9, -0.45, 0.0));
-    ro.xy += 0.08 * vec2(sin(t * 0.37), cos(t * 0.29));
-    vec3 fw = normalize(ta - ro);
-    vec3 rt = normalize(cross(fw, vec3(0.0, 0.0, 1.0)));
-    vec3 up = cross(rt, fw);
-    vec2 sp = vec2(uv.x - 0.9, 0.5 - uv.y);
-    vec3 rd = normalize(sp.x * rt + sp.y * up + fw * (0.5 / tan(0.35)));
+    vec3 ro = eye;
+    vec3 rd = normalize(ray);
 
     vec3 fogCol = vec3(0.010, 0.011, 0.024);
     vec3 col = fogCol;
@@ -348,17 +306,17 @@ void main() {
         for (int j = gZero; j < 14; j++) {
             bool rod = j < 6;
             int w = rod ? AG[min(j, 5)] : j - 6;
-            float wl = GL[w];
+            float wl = GP[w].w;
             float rad = rod ? 0.045 : 0.1;
             float z0 = rod ? 0.0 : levelZ(wl) - levelH(wl) - 0.028;
             float z1 = rod ? AT[min(j, 5)] : levelZ(wl) + levelH(wl) + 0.028;
-            vec2 h = cylinder(ro, rd, gC[w], rad, z0, z1);
+            vec2 h = cylinder(ro, rd, gW[w].xy, rad, z0, z1);
             if (h.x < tBest) {
                 tBest = h.x;
                 mat = rod ? 10.0 : float(w + 1);
                 id = w;
                 kind = h.y > 0.5 ? 3 : 4;
-                cyl = vec3(gC[w], rad);
+                cyl = vec3(gW[w].xy, rad);
             }
         }
         // The two levels of wheels, the upper one first.
@@ -402,7 +360,7 @@ void main() {
                 n = normalize(vec3(g * (1.0 + dHit / bw) * 1.6, 1.0));
             } else {
                 // a flank, rounding over into the face at its top
-                float zt = levelZ(GL[id]) + levelH(GL[id]);
+                float zt = levelZ(GP[id].w) + levelH(GP[id].w);
                 float k = max(0.0, 1.0 - (zt - p.z) / bw);
                 n = normalize(vec3(normalize(g + 1e-6), k * k * 1.6));
             }
