@@ -192,11 +192,13 @@ vec2 fromAbove(vec3 p, bool lit) {
 vec3 environment(vec3 d, float rough) {
     float k = max(dot(d, L), 0.0);
     vec3 c = mix(vec3(0.010, 0.008, 0.010), vec3(0.055, 0.038, 0.026), smoothstep(-0.3, 0.9, d.z));
+    // the lamp's light on the walls of the room, low all around
+    c += vec3(0.07, 0.045, 0.025) * (1.0 - abs(d.z)) * (0.6 + 0.4 * k);
     float sharp = mix(60.0, 10.0, rough);
     c += gLampGain * vec3(1.0, 0.66, 0.32) * (pow(k, sharp) * mix(9.0, 2.0, rough) + pow(k, 5.0) * 0.35);
     // the cool night through a window behind the viewer, low
     vec3 win = normalize(vec3(0.35, -0.9, 0.25));
-    c += vec3(0.035, 0.06, 0.16) * pow(max(dot(d, win), 0.0), 4.0);
+    c += vec3(0.06, 0.10, 0.28) * pow(max(dot(d, win), 0.0), 3.0);
     return c;
 }
 
@@ -288,7 +290,10 @@ void main() {
     float t = iTime;
     gZero = int(min(t, 0.0));
     for (int i = 0; i < 8; i++) gW[i] = wheel[i];
-    L = normalize(LDIR);
+    // the lamp drifts a little round the train as the scene goes on, so the
+    // shadows move too
+    float la = -0.22 + 0.4 * smoothstep(0.0, 22.5, t);
+    L = normalize(vec3(mat2(cos(la), sin(la), -sin(la), cos(la)) * LDIR.xy, LDIR.z));
     gLampGain = 1.0 + 0.45 * smoothstep(18.4, 22.5, t);
     vec3 ro = eye;
     vec3 rd = normalize(ray);
