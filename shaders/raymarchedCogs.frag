@@ -108,11 +108,6 @@ float gear2D(vec2 p, float n, float m, float ang, float spokes) {
     return d;
 }
 
-float wheel2D(vec2 xy, int i) {
-    vec4 g = GP[i];
-    vec3 w = gW[i];
-    return gear2D(xy - w.xy, g.x, g.y, w.z, g.z);
-}
 
 // The outline of one level at xy: signed distance and the nearest wheel.
 // Far from a wheel its bounding circle stands in, a safe step for the march.
@@ -153,28 +148,16 @@ vec2 cylinder(vec3 ro, vec3 rd, vec2 c, float rad, float z0, float z1) {
     return (ts > 0.0 && z > z0 && z < z1) ? vec2(ts, 0.0) : vec2(1e9, 0.0);
 }
 
-// Light and occlusion from the wheels above a point. x = shadow: the wheels
-// are thin flat plates, so follow the lamp's ray to the middle plane of each
-// level above the point and measure how far inside an outline it lands
-// there; the penumbra widens with the distance travelled, as under a real
-// lamp. The arbors are upright rods: the ray's passage beside each one is
-// measured the same way. y = occlusion: whatever lies under a wheel is
-// hemmed in by it; being blurred anyway, it only needs the wheel's disc.
-vec2 fromAbove(vec3 p, bool lit) {
+// Light and occlusion from above a point, besides the wheels' shadows
+// (found in main). x = the arbors' shadows: each is an upright rod, so
+// measure the lamp ray's passage beside it. y = occlusion: whatever lies
+// under a wheel is hemmed in by it; being blurred anyway, it only needs the
+// wheel's disc.
+vec2 fromAbove(vec3 p) {
     vec2 res = vec2(1.0);
-    for (int k = gZero; k < 2; k++) {
-        float lv = float(k);
-        float dz = levelZ(lv) - p.z;
-        if (dz < 0.03 || !lit) continue;        // the level is not above the point
-        float tl = dz / L.z;
-        int id;
-        float d = levelDist(p.xy + L.xy * tl, lv, id);
-        float w = 0.004 + 0.07 * tl;            // half the penumbra
-        res.x *= smoothstep(-w, w, d);
-    }
     for (int j = gZero; j < 6; j++) {
         float up = (AT[j] - p.z) / L.z;
-        if (up <= 0.0 || !lit) continue;
+        if (up <= 0.0) continue;
         float d = segDist(gW[AG[j]].xy, p.xy, p.xy + L.xy * up) - 0.045;
         res.x *= smoothstep(-0.01, 0.01 + 0.05 * up, d);
     }
@@ -211,7 +194,7 @@ float ggx(float nh, float rough) {
     return a2 / (PI * d * d);
 }
 
-vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank) {
+vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank, float wheelShadow) {
     vec3 f0;
     float rough;
     vec3 diff = vec3(0.0);
@@ -263,8 +246,8 @@ vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank) {
     float nv = max(dot(n, v), 1e-3);
     vec3 h = normalize(L + v);
     float nl = max(dot(n, L), 0.0);
-    vec2 above = fromAbove(p + n * 0.004, nl > 0.0);
-    float sh = nl > 0.0 ? above.x : 0.0;
+    vec2 above = fromAbove(p + n * 0.004);
+    float sh = nl > 0.0 ? above.x * wheelShadow : 0.0;
     float ao = above.y;
     if (flank) {
         // a flank darkens towards the roots of its teeth
@@ -324,51 +307,89 @@ void main() {
                 cyl = vec3(gW[w].xy, rad);
             }
         }
-        // The two levels of wheels, the upper one first.
+        // All the work on the wheels' outlines is done by one loop, so that
+        // their code is compiled only once (Mesa compiles at link time, while
+        // the music plays on). Stage 0 marches the ray through the upper
+        // level and then the lower one: it enters a level's slab through the
+        // top face (inside an outline: a hit on the face) or is sphere-traced
+        // through the slab with the outline's 2D distance until it meets a
+        // flank. Stage 1 takes two more samples beside the hit for the
+        // outline's gradient (the normal). Stage 2 follows the lamp's ray
+        // from the point to the middle plane of each level above it and
+        // measures how far inside an outline it lands there: a soft shadow
+        // whose penumbra widens with the distance, as under a real lamp.
         float lenxy = max(length(rd.xy), 1e-4);
-        for (int k = gZero; k < 2; k++) {
-            float lv = 1.0 - float(k);
-            float zt = levelZ(lv) + levelH(lv), zb = levelZ(lv) - levelH(lv);
-            float tin = max((ro.z - zt) / -rd.z, 0.0);
-            if (tin >= tBest) break;              // this level and the one below lie behind
-            float tout = min((ro.z - zb) / -rd.z, tBest);
-            float tt = tin;
-            int found = 0;
-            int wi = 0;
-            float d = 0.0;
-            for (int s = gZero; s < 28; s++) {
-                d = levelDist((ro + rd * tt).xy, lv, wi);
-                if (s == 0 && d < 0.0) { found = 1; break; }            // on the top face
-                if (s > 0 && d < 0.0012 * tt) { found = 2; break; }     // on a flank
-                tt += d / lenxy;                  // the outline is at least d away sideways
-                if (tt > tout) break;
+        float bw = 0.016;                         // the rounded edges of the wheels
+        float e = 0.002;                          // gradient step
+        float lv = 1.0;
+        float tt = max((ro.z - (levelZ(lv) + levelH(lv))) / -rd.z, 0.0);
+        float tout = min((ro.z - (levelZ(lv) - levelH(lv))) / -rd.z, tBest);
+        bool entry = true;
+        int stage = tt < tBest ? 0 : 2;
+        int smp = 0;
+        vec3 p = ro + rd * tBest;
+        vec2 grad = vec2(0.0);
+        float shadow = 1.0;
+        for (int s = gZero; s < 64; s++) {
+            if (stage == 3) break;
+            vec2 xy;
+            float sl = lv;
+            float w = 0.0;
+            if (stage == 0) {
+                xy = (ro + rd * tt).xy;
+            } else if (stage == 1) {
+                xy = p.xy + (smp == 0 ? vec2(e, 0.0) : vec2(0.0, e));
+            } else {
+                sl = float(smp);
+                float dz = levelZ(sl) - p.z;
+                if (dz < 0.03) {                  // that level is not above the point
+                    smp++;
+                    if (smp == 2) stage = 3;
+                    continue;
+                }
+                xy = p.xy + L.xy * (dz / L.z);
+                w = 0.004 + 0.07 * dz / L.z;      // half the penumbra
             }
-            if (found > 0) {
-                tBest = tt; mat = float(wi + 1); id = wi; kind = found; dHit = d;
-                break;
+            int wi;
+            float d = levelDist(xy, sl, wi);
+            if (stage == 0) {
+                if (entry ? d < 0.0 : d < 0.0012 * tt) {
+                    tBest = tt; mat = float(wi + 1); id = wi; dHit = d;
+                    kind = entry ? 1 : 2;
+                    p = ro + rd * tt;
+                    stage = (kind == 2 || d > -bw) ? 1 : 2;
+                    continue;
+                }
+                entry = false;
+                tt += d / lenxy;                  // the outline is at least d away sideways
+                if (tt > tout) {
+                    if (lv > 0.5) {               // on to the lower level
+                        lv = 0.0;
+                        tt = max((ro.z - (levelZ(lv) + levelH(lv))) / -rd.z, 0.0);
+                        tout = min((ro.z - (levelZ(lv) - levelH(lv))) / -rd.z, tBest);
+                        entry = true;
+                    }
+                    if (lv < 0.5 && tt >= tout) stage = 2;   // no wheel in the way
+                }
+            } else if (stage == 1) {
+                grad[smp] = (d - dHit) / e;
+                smp++;
+                if (smp == 2) { stage = 2; smp = 0; }
+            } else {
+                shadow *= smoothstep(-w, w, d);
+                smp++;
+                if (smp == 2) stage = 3;
             }
         }
-        vec3 p = ro + rd * tBest;
         vec3 n = vec3(0.0, 0.0, 1.0);
-        float bw = 0.016;                         // the rounded edges of the wheels
-        if ((kind == 1 && dHit > -bw) || kind == 2) {
-            // the outline's gradient, from three samples of the wheel
-            float e = 0.002;
-            vec3 ds = vec3(0.0);
-            for (int i = gZero; i < 3; i++) {
-                vec2 o = i == 1 ? vec2(e, 0.0) : (i == 2 ? vec2(0.0, e) : vec2(0.0));
-                ds[i] = wheel2D(p.xy + o, id);
-            }
-            vec2 g = (ds.yz - ds.x) / e;
-            if (kind == 1) {
-                // near the rim of a face the edge rounds over
-                n = normalize(vec3(g * (1.0 + dHit / bw) * 1.6, 1.0));
-            } else {
-                // a flank, rounding over into the face at its top
-                float zt = levelZ(GP[id].w) + levelH(GP[id].w);
-                float k = max(0.0, 1.0 - (zt - p.z) / bw);
-                n = normalize(vec3(normalize(g + 1e-6), k * k * 1.6));
-            }
+        if (kind == 1 && dHit > -bw) {
+            // near the rim of a face the edge rounds over
+            n = normalize(vec3(grad * (1.0 + dHit / bw) * 1.6, 1.0));
+        } else if (kind == 2) {
+            // a flank, rounding over into the face at its top
+            float zt = levelZ(GP[id].w) + levelH(GP[id].w);
+            float k = max(0.0, 1.0 - (zt - p.z) / bw);
+            n = normalize(vec3(normalize(grad + 1e-6), k * k * 1.6));
         } else if (kind == 3) {
             vec2 o = (p.xy - cyl.xy) / cyl.z;
             // arbors end in a rounded pivot, collars in a chamfered rim
@@ -376,7 +397,7 @@ void main() {
         } else if (kind == 4) {
             n = vec3(normalize(p.xy - cyl.xy), 0.0);
         }
-        col = shade(p, n, rd, mat, tBest, id, kind == 2);
+        col = shade(p, n, rd, mat, tBest, id, kind == 2, shadow);
         col = mix(col, fogCol, 1.0 - exp(-0.02 * tBest * tBest));
     }
     // Lamp haze in the air above the train.
