@@ -266,6 +266,13 @@ vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank, floa
     col += F * environment(r, rough) * ao * smoothstep(-0.05, 0.15, r.z + 0.1);
     // a cool rim from the window side
     col += F * vec3(0.04, 0.06, 0.14) * pow(1.0 - nv, 3.0) * ao;
+    if (mat > 0.5 && mat < 9.5 && n.z > 0.95) {
+        // Wheel faces are turned on a lathe: the fine circular grooves catch
+        // the lamp in a soft streak through the centre, along its direction.
+        vec2 rad = normalize(p.xy - gW[id].xy + 1e-5);
+        float streak = pow(abs(dot(rad, normalize(L.xy))), 12.0);
+        col += F * lamp * streak * sh * 0.035;
+    }
     return col;
 }
 
