@@ -20,6 +20,10 @@ const float TAU = 6.28318531;
 const float START = 60.1;     // music time at which this scene starts
 const float SECTION = 120.0;  // beat of the music at which its section starts
 const int LAYERS = 3;
+// Zero, but unknown to the compiler: loops that start from it stay loops
+// instead of being unrolled, which keeps the program small and its link
+// (done while the music plays on between scenes) fast.
+int gZero;
 
 float hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
@@ -103,7 +107,7 @@ float lattice(vec2 p, float n, float ang, float spokes, float seed, out vec2 gc,
     float best = 1.0;
     gc = c0;
     ga = 0.0;
-    for (int k = 0; k < 3; k++) {
+    for (int k = gZero; k < 3; k++) {
         vec2 c = c0 + (k == 1 ? vec2(o.x, 0.0) : (k == 2 ? vec2(0.0, o.y) : vec2(0.0)));
         // Some places stay empty, so the void and the layers below show.
         if (hash12(c + seed * 17.13) < 0.38) continue;
@@ -128,21 +132,9 @@ vec3 palette(float x) {
     return mix(c0, c1, f);
 }
 
-// Coloured lights circling above the plane, seen in the metal.
-vec3 environment(vec3 r, float hue, float t) {
-    vec3 c = vec3(0.02, 0.015, 0.04) * (0.5 + 0.5 * r.z);
-    for (int i = 0; i < 3; i++) {
-        float fi = float(i);
-        float a = t * (0.35 + 0.1 * fi) + fi * 2.1;
-        vec3 ld = normalize(vec3(cos(a), sin(a), 0.9 + 0.3 * sin(t * 0.5 + fi)));
-        float k = max(dot(r, ld), 0.0);
-        c += palette(hue + fi * 0.31) * (pow(k, 24.0) * 2.2 + pow(k, 4.0) * 0.25);
-    }
-    return c;
-}
-
 void main() {
     float t = iTime;
+    gZero = int(min(t, 0.0));
     float b = (START + t) * 2.0 - SECTION;   // beats into the section
     float open = swirlOpen(b);
     float snare = snarePulse(b);
@@ -167,7 +159,7 @@ void main() {
     vec3 col = bg;
 
     float layerFrac = fract(fall);
-    for (int li = LAYERS - 1; li >= 0; li--) {
+    for (int li = LAYERS - 1 + gZero; li >= 0; li--) {
         float fl = float(li);
         float z = fl + 1.0 - layerFrac;           // 0 here .. LAYERS far away
         float seed = floor(fall) + fl;            // stays with the layer as it comes closer
