@@ -27,15 +27,15 @@ struct Still {
 
 void PrintTo(const Still& still, std::ostream* os) { *os << still.scene; }
 
-// Moments that show each scene's subject; the last one of a scene before its
-// closing fade where it has one.
+// Moments that show each scene's subject at its best: for the cuckoo its
+// first call and its second, for the intro the pull-back and the title card.
 const Still kStills[] = {
-    {"intro", {3.0f, 8.0f, 15.5f}},      {"weights", {1.5f, 5.0f, 9.0f}},
-    {"escapement", {1.2f, 6.0f, 10.5f}}, {"raymarchedCogs", {3.0f, 11.0f, 20.0f}},
-    {"trippyCogs", {3.0f, 10.0f, 17.0f}}, {"movementScene", {8.0f, 31.5f, 55.0f}},
-    {"cuckoo", {0.45f, 1.0f, 2.8f}},     {"trees", {3.0f, 16.0f, 28.0f}},
-    {"clockface", {9.0f, 33.0f, 42.0f}}, {"outro", {1.6f, 4.0f, 6.4f}},
-    {"scene1", {0.5f, 2.0f, 5.0f}},      {"scene3", {0.5f, 2.0f, 5.0f}},
+    {"intro", {7.8f, 12.5f, 15.0f}},       {"weights", {2.6f, 5.1f, 8.6f}},
+    {"escapement", {1.2f, 6.6f, 10.9f}},   {"raymarchedCogs", {0.5f, 8.0f, 15.0f}},
+    {"trippyCogs", {6.0f, 13.0f, 18.5f}},  {"movementScene", {3.0f, 19.0f, 35.0f}},
+    {"cuckoo", {0.45f, 1.0f, 2.8f}},       {"trees", {3.0f, 16.0f, 28.0f}},
+    {"clockface", {8.0f, 29.9f, 42.0f}},   {"outro", {2.5f, 4.5f, 6.0f}},
+    {"scene1", {2.0f, 5.0f, 9.0f}},        {"scene3", {2.0f, 3.0f, 9.0f}},
 };
 
 struct Picture {
