@@ -14,6 +14,7 @@
 #include "encoder.h"
 #include "options.h"
 #include "output.h"
+#include "palette.h"
 #include "progress.h"
 #include "render.h"
 #include "sheet.h"
@@ -164,7 +165,7 @@ int captureSheet(const CaptureOptions& o) {
     Image sheet;
     if (ok) {
         sheet = makeSheet(cells, sheetLayout(o.width, o.height));
-        const std::vector<uint8_t> png = encodePng(sheet, 9);
+        const std::vector<uint8_t> png = encodeIndexedPng(quantizeImage(sheet));
         if (png.empty()) error = "cannot encode the sheet as PNG";
         ok = !png.empty() && writeWhole(file, png, error) && commitOutput(file, error);
     }
