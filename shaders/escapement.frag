@@ -511,11 +511,11 @@ void main() {
         vec3 n = normalize(vec3(g * bevel * 1.5, 1.0));
         vec3 l = normalize(vec3(-0.55, 0.65, 0.55));
         float diff = max(dot(n, l), 0.0);
-        float spec = pow(max(dot(n, normalize(l + vec3(0.0, 0.0, 1.0))), 0.0), 30.0);
+        float specular = pow(max(dot(n, normalize(l + vec3(0.0, 0.0, 1.0))), 0.0), 30.0);
         // Turned faces shine in a band across the axis, fixed to the light
         // while the grain turns underneath.
         float sheen = pow(abs(cos(atan(pd.y, pd.x) - 2.3)), 8.0) * (onAnchor ? 0.3 : 1.0);
-        vec3 brass = albedo * (0.10 + 0.55 * diff + 0.9 * sheen * (0.6 + 0.8 * tone)) + vec3(1.0, 0.8, 0.5) * spec * 0.9;
+        vec3 brass = albedo * (0.10 + 0.55 * diff + 0.9 * sheen * (0.6 + 0.8 * tone)) + vec3(1.0, 0.8, 0.5) * specular * 0.9;
         col = mix(col, brass, solid * brassT);
         col = mix(col, albedo * 0.25, L.crutchIn * (1.0 - L.hidden) * (1.0 - solid) * brassT);
     }

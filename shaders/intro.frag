@@ -155,18 +155,18 @@ vec3 dial(vec2 p, float aa) {
 
 // ---- materials and light -----------------------------------------------------
 // albedo, specular colour, gloss exponent of each band at point p.
-void material(int band, vec3 p, float aa, out vec3 albedo, out vec3 spec, out float gloss) {
-    spec = vec3(0.035);
+void material(int band, vec3 p, float aa, out vec3 albedo, out vec3 specular, out float gloss) {
+    specular = vec3(0.035);
     gloss = 18.0;
     if (band == 0) {
         albedo = dial(p.xy, aa);
-        spec = vec3(0.05);
+        specular = vec3(0.05);
         gloss = 60.0;
     } else if (band == 1) {
         // Brass, turned and brushed: fine streaks along the part.
         float streak = wobble(p * vec3(7.0, 90.0, 7.0));
         albedo = srgb(vec3(0.788, 0.635, 0.153)) * 0.25;
-        spec = srgb(vec3(0.91, 0.78, 0.42)) * (0.75 + 0.25 * streak);
+        specular = srgb(vec3(0.91, 0.78, 0.42)) * (0.75 + 0.25 * streak);
         gloss = 70.0 + 50.0 * streak;
     } else if (band <= 4) {
         // Walnut: grain running down the boards, rings bent by the noise.
@@ -185,12 +185,12 @@ void material(int band, vec3 p, float aa, out vec3 albedo, out vec3 spec, out fl
     } else if (band == 5) {
         // Ink: blued steel and black paint.
         albedo = srgb(vec3(0.04, 0.04, 0.05));
-        spec = vec3(0.16, 0.19, 0.3);
+        specular = vec3(0.16, 0.19, 0.3);
         gloss = 90.0;
     } else {
         // Cast iron of the pine-cone weights.
         albedo = srgb(vec3(0.10, 0.09, 0.085)) * (0.8 + 0.4 * wobble(p * 40.0));
-        spec = vec3(0.12, 0.12, 0.13);
+        specular = vec3(0.12, 0.12, 0.13);
         gloss = 30.0;
     }
 }
@@ -204,8 +204,8 @@ vec3 shade(vec3 albedo, vec3 specCol, float gloss, vec3 p, vec3 n, vec3 v, float
     float nv = max(dot(n, v), 0.0);
     float fres = pow(1.0 - nv, 5.0);
     float norm = (gloss + 8.0) / 25.0;
-    vec3 spec = (specCol + (1.0 - specCol) * fres * 0.5) * pow(max(dot(n, normalize(l + v)), 0.0), gloss) * norm;
-    vec3 c = lamp * max(dot(n, l), 0.0) * (albedo + spec);
+    vec3 specular = (specCol + (1.0 - specCol) * fres * 0.5) * pow(max(dot(n, normalize(l + v)), 0.0), gloss) * norm;
+    vec3 c = lamp * max(dot(n, l), 0.0) * (albedo + specular);
     // Moonlight from a window up to the right: a soft cool fill.
     vec3 lm = normalize(kMoonDir);
     c += kMoonCol * gain * max(dot(n, lm), 0.0) * (albedo + specCol * pow(max(dot(n, normalize(lm + v)), 0.0), gloss) * norm);
@@ -334,10 +334,10 @@ void main() {
         // Normals that face away (thin parts seen edge-on) are bent back
         // towards the viewer so that they never go black.
         if (dot(n, v) < 0.0) n = normalize(n - v * dot(n, v) * 1.01);
-        vec3 albedo, spec;
+        vec3 albedo, specular;
         float gloss;
-        material(int(floor(tex.x)), mRest, 1.5 * length(fwidth(mPos.xy)), albedo, spec, gloss);
-        col = shade(albedo, spec, gloss, mPos, n, v, gain);
+        material(int(floor(tex.x)), mRest, 1.5 * length(fwidth(mPos.xy)), albedo, specular, gloss);
+        col = shade(albedo, specular, gloss, mPos, n, v, gain);
     }
     // Filmic curve (fitted ACES), gamma, and a little dither against banding.
     col *= 1.1;

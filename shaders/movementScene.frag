@@ -130,7 +130,7 @@ int material(int part, vec3 p) {
 // texel centres, wrapped by hand so the clamped maps never show a border);
 // colour and specular take the nearest texel, a little under a pixel at
 // full HD.
-void sampleMaps(vec2 t, out vec3 col, out vec3 nm, out float spec) {
+void sampleMaps(vec2 t, out vec3 col, out vec3 nm, out float specular) {
     vec2 size = vec2(textureSize(metalTex, 0));
     vec2 q = t * size - 0.5;
     vec2 i = floor(q), f = q - i;
@@ -140,7 +140,7 @@ void sampleMaps(vec2 t, out vec3 col, out vec3 nm, out float spec) {
              f.y);
     ivec2 near = ivec2(mod(floor(q + 0.5), size));
     col = texelFetch(metalTex, near, 0).rgb;
-    spec = texelFetch(metalSpecTex, near, 0).r;
+    specular = texelFetch(metalSpecTex, near, 0).r;
 }
 
 // GGX specular and Schlick Fresnel for one light.
@@ -199,14 +199,14 @@ vec3 shadeMesh() {
     // full HD. Detail fades where the maps would be minified (no shimmer).
     vec2 t = uv * 0.5 + vec2(0.37, 0.11) * float(id);
     vec3 col, nm;
-    float spec;
-    sampleMaps(t, col, nm, spec);
+    float specular;
+    sampleMaps(t, col, nm, specular);
     vec2 fw = fwidth(t) * 512.0;
     float detail = 1.0 - smoothstep(1.0, 3.5, max(fw.x, fw.y));
     col *= col;  // to linear (gamma 2)
     vec3 tn = nm * 2.0 - 1.0;
     tn.xy *= detail * (m == PLATE ? 0.45 : 1.0);
-    spec = mix(0.6, spec, detail);
+    specular = mix(0.6, specular, detail);
 
     // Tangent frame: orthogonalised in the shader; the map's +Y is the
     // opposite of the mesh bitangent (t grows downwards in the image).
@@ -233,22 +233,22 @@ vec3 shadeMesh() {
     vec3 diff = vec3(0.0);
     if (m == BRASS) {
         f0 = col * vec3(1.7, 1.5, 1.1);
-        rough = mix(0.5, 0.16, spec);
+        rough = mix(0.5, 0.16, specular);
         diff = col * 0.12;
     } else if (m == GILT) {
         f0 = col * vec3(1.7, 1.55, 1.2);
-        rough = mix(0.35, 0.12, spec);
+        rough = mix(0.35, 0.12, specular);
     } else if (m == PLATE) {
         // Frosted, darker gilding: the wheels stand out bright against it.
         f0 = mix(vec3(lum), col, 0.6) * vec3(0.3, 0.22, 0.15);
-        rough = mix(0.62, 0.45, spec);
+        rough = mix(0.62, 0.45, specular);
         diff = col * 0.05;
     } else if (m == STEEL) {
         f0 = vec3(0.62, 0.6, 0.56) * (0.75 + 0.45 * lum);
-        rough = mix(0.36, 0.08, spec);
+        rough = mix(0.36, 0.08, specular);
     } else if (m == BLUED) {
         f0 = vec3(0.08, 0.16, 0.5) * (0.8 + 0.5 * lum);
-        rough = mix(0.3, 0.12, spec);
+        rough = mix(0.3, 0.12, specular);
         diff = vec3(0.005, 0.01, 0.04);
     } else {  // ruby: a red stone, glossy, with light caught inside
         f0 = vec3(0.06);

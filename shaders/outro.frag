@@ -136,9 +136,9 @@ void main() {
         vec3 l = normalize(vec3(lampAt - bob, 0.9));
         vec3 v = vec3(0.0, 0.0, 1.0);
         float diff = max(dot(n, l), 0.0);
-        float spec = pow(max(dot(n, normalize(l + v)), 0.0), 60.0);
+        float specular = pow(max(dot(n, normalize(l + v)), 0.0), 60.0);
         float groove = 1.0 - 0.6 * (1.0 - smoothstep(0.0, 0.05, abs(r - 0.75)));
-        vec3 bobCol = brass * (0.05 + 0.5 * diff) * groove + vec3(1.0, 0.8, 0.45) * spec * 1.6;
+        vec3 bobCol = brass * (0.05 + 0.5 * diff) * groove + vec3(1.0, 0.8, 0.45) * specular * 1.6;
         bobCol *= 0.6 + 0.8 * pool;
         col = mix(col, bobCol, 1.0 - smoothstep(1.0 - aa / bobR, 1.0 + aa / bobR, r));
     }

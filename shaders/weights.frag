@@ -236,7 +236,7 @@ vec3 shade(bool hit, vec3 p, vec3 n, vec3 v, bool chain, int idx, float occ, flo
     vec3 h = normalize(l + v);
     float ndl = max(dot(n, l), 0.0);
     vec3 diffuse, f0;
-    float spec, refl;
+    float specular, refl;
     if (hit) {
         // The plate's streaks are strong; turned brass shows them softly,
         // so almost half of the colour is the plate's mean tone.
@@ -249,7 +249,7 @@ vec3 shade(bool hit, vec3 p, vec3 n, vec3 v, bool chain, int idx, float occ, flo
                    : mix(vec3(0.50, 0.34, 0.06), plate, 0.55) * mix(1.0, 0.35, grime) * (1.0 - spots * 0.5);
         float rough = chain ? 0.3 : mix(0.25, 0.6, grime);
         float th = dot(vec3(-q.z, 0.0, q.x), h) / max(length(q.xz), 1e-5);
-        spec = chain ? pow(max(dot(n, h), 0.0), 60.0) * 3.0
+        specular = chain ? pow(max(dot(n, h), 0.0), 60.0) * 3.0
                      : pow(sqrt(max(1.0 - th * th, 0.0)), mix(160.0, 40.0, rough)) * 3.2 * (0.55 + 0.45 * streakLum);
         diffuse = f0 * (chain ? 0.25 : 0.12);
         refl = 1.0 - rough * 0.6;
@@ -258,11 +258,11 @@ vec3 shade(bool hit, vec3 p, vec3 n, vec3 v, bool chain, int idx, float occ, flo
         diffuse = mix(vec3(0.030, 0.017, 0.011), vec3(0.085, 0.050, 0.030), 0.35 * grain + 0.65 * nz.r);
         diffuse *= 1.0 - 0.65 * smoothstep(0.010, 0.0, abs(abs(p.x - plank * 0.62) - 0.31));   // seams
         f0 = vec3(0.04);
-        spec = pow(max(dot(n, h), 0.0), 30.0) * (0.5 + nz.g) * 1.2;
+        specular = pow(max(dot(n, h), 0.0), 30.0) * (0.5 + nz.g) * 1.2;
         refl = 0.0;
         occ = 1.0;
     }
-    vec3 col = lampC * ndl * sh * (diffuse + f0 * spec);
+    vec3 col = lampC * ndl * sh * (diffuse + f0 * specular);
     float rim = pow(max(dot(n, RIM_DIR), 0.0), 2.0) * pow(1.0 - max(dot(n, v), 0.0), 2.0);
     // Reflection of the room, with a Schlick rise at grazing angles.
     float fres = pow(1.0 - max(dot(n, v), 0.0), 5.0);

@@ -46,12 +46,12 @@ void startMusic(const char* path) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         audioInitialised = true;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path, &spec, &samples, &length)) return;
-    spec.callback = nullptr;
-    musicDevice = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (!SDL_LoadWAV(path, &format, &samples, &length)) return;
+    format.callback = nullptr;
+    musicDevice = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
     if (musicDevice != 0 && SDL_QueueAudio(musicDevice, samples, length) == 0) {
         SDL_PauseAudioDevice(musicDevice, 0);
     }

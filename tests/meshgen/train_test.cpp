@@ -31,7 +31,7 @@ Vec2 axis(int id) { return {part(id).axisX, part(id).axisY}; }
 
 const TrainGear* findGear(const MovementPlan& p, int objectId, int teeth) {
     for (const TrainGear& g : p.gears)
-        if (g.objectId == objectId && g.spec.teeth == teeth && g.involute) return &g;
+        if (g.objectId == objectId && g.shape.teeth == teeth && g.involute) return &g;
     return nullptr;
 }
 
@@ -99,8 +99,8 @@ TEST_P(GearPairs, SitAtTheirCentreDistanceInOneLayer) {
     const TrainGear* b = findGear(plan, m.drivenId, m.drivenTeeth);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_DOUBLE_EQ(a->spec.module, m.module);
-    EXPECT_DOUBLE_EQ(b->spec.module, m.module);
+    EXPECT_DOUBLE_EQ(a->shape.module, m.module);
+    EXPECT_DOUBLE_EQ(b->shape.module, m.module);
     EXPECT_NEAR(length(axis(m.drivenId) - axis(m.driverId)), m.module * (m.driverTeeth + m.drivenTeeth) / 2.0, 2e-6);
     EXPECT_NEAR(length(b->centre - a->centre), m.module * (m.driverTeeth + m.drivenTeeth) / 2.0, 2e-6);
     EXPECT_LT(std::max(a->z0, b->z0), std::min(a->z1, b->z1)) << "the teeth are in different layers";
@@ -119,7 +119,7 @@ TEST_P(GearPairs, StayInMeshWithoutCuttingIntoEachOther) {
     const TrainGear* b = findGear(plan, m.drivenId, m.drivenTeeth);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    Engagement e = engage(a->spec, a->centre, b->spec, b->centre);
+    Engagement e = engage(a->shape, a->centre, b->shape, b->centre);
     EXPECT_LT(e.deepest, 0.06 * m.module) << "teeth overlap";
     EXPECT_LT(e.closest, 0.15 * m.module) << "the teeth never come near each other";
 }
@@ -171,10 +171,10 @@ TEST(Layout, StaticPartsDoNotMoveAndMovingOnesSitInsideThePlates) {
 
 bool meshingPair(const TrainGear& g, const TrainGear& h) {
     for (const layout::GearMesh& m : layout::kGearMeshes)
-        if ((m.driverId == g.objectId && m.driverTeeth == g.spec.teeth && m.drivenId == h.objectId &&
-             m.drivenTeeth == h.spec.teeth) ||
-            (m.driverId == h.objectId && m.driverTeeth == h.spec.teeth && m.drivenId == g.objectId &&
-             m.drivenTeeth == g.spec.teeth))
+        if ((m.driverId == g.objectId && m.driverTeeth == g.shape.teeth && m.drivenId == h.objectId &&
+             m.drivenTeeth == h.shape.teeth) ||
+            (m.driverId == h.objectId && m.driverTeeth == h.shape.teeth && m.drivenId == g.objectId &&
+             m.drivenTeeth == g.shape.teeth))
             return true;
     return false;
 }

@@ -214,19 +214,19 @@ TEST(ScratchedMetalTest, SpecularFollowsTheReliefOfTheNormalMap) {
   // The three maps come from one height field: where the normal map shows
   // scratch and dent walls, the surface is duller than on the flat plate.
   Rgba8Image nrm = load("Metal/Metal_scratched_003_NRM.png");
-  Rgba8Image spec = load("Metal/Metal_scratched_003_SPEC.png");
+  Rgba8Image specularMap = load("Metal/Metal_scratched_003_SPEC.png");
   Rgba8Image color = load("Metal/Metal_scratched_003_COLOR.png");
-  ASSERT_EQ(nrm.width, spec.width);
-  ASSERT_EQ(nrm.height, spec.height);
+  ASSERT_EQ(nrm.width, specularMap.width);
+  ASSERT_EQ(nrm.height, specularMap.height);
   ASSERT_EQ(nrm.width, color.width);
   double flatSum = 0, wallSum = 0;
   size_t flat = 0, walls = 0;
   for (int y = 0; y < nrm.height; ++y)
     for (int x = 0; x < nrm.width; ++x) {
       double z = channel(nrm, x, y, 2) / 255.0 * 2.0 - 1.0;
-      int s = channel(spec, x, y, 0);
-      EXPECT_EQ(s, channel(spec, x, y, 1));
-      EXPECT_EQ(s, channel(spec, x, y, 2));
+      int s = channel(specularMap, x, y, 0);
+      EXPECT_EQ(s, channel(specularMap, x, y, 1));
+      EXPECT_EQ(s, channel(specularMap, x, y, 2));
       if (z > 0.995) {
         flatSum += s;
         ++flat;

@@ -20,7 +20,7 @@ Mesh buildCube();
 struct TrainGear {
     int objectId;
     const char* role;  // "great wheel", "centre pinion", ...
-    GearSpec spec;     // involute teeth (the escape wheel's spec only counts them)
+    GearSpec shape;    // involute teeth (for the escape wheel only their count)
     Vec2 centre;
     double z0, z1;
     double tip;        // outermost radius of the teeth

@@ -172,7 +172,7 @@ void buildEscapeCock(Mesh& m) {
     addScrew(m, {kPlateX1 - 0.2, E.y - 0.33}, 0.06, z1);
 }
 
-GearSpec spec(int teeth, double module, double phase, int flank) {
+GearSpec gearShape(int teeth, double module, double phase, int flank) {
     GearSpec g;
     g.teeth = teeth;
     g.module = module;
@@ -187,7 +187,7 @@ const TrainGear& gearOf(const MovementPlan& p, const char* role) {
     return p.gears.front();
 }
 
-void addTrainGear(Mesh& m, const TrainGear& g, const Crossings* x) { addGear(m, g.spec, g.centre, g.z0, g.z1, x); }
+void addTrainGear(Mesh& m, const TrainGear& g, const Crossings* x) { addGear(m, g.shape, g.centre, g.z0, g.z1, x); }
 
 void buildGreatWheel(Mesh& m, const MovementPlan& p) {
     beginObject(m, "great_wheel");
@@ -255,7 +255,7 @@ void buildEscapeWheel(Mesh& m, const MovementPlan& p) {
     addTrainGear(m, gearOf(p, "escape pinion"), nullptr);
     const TrainGear& w = gearOf(p, "escape wheel");
     Crossings x = spokes(4, 0.07, 0.07, 0.1);
-    Region r = translated(wheelRegion(escapeOutline(w.spec.teeth, w.tip, kEscapeRoot, w.spec.phase), kEscapeRoot,
+    Region r = translated(wheelRegion(escapeOutline(w.shape.teeth, w.tip, kEscapeRoot, w.shape.phase), kEscapeRoot,
                                       90, &x),
                           E);
     extrude(m, r, w.z0, w.z1, movementUv(), 50.0);
@@ -342,19 +342,19 @@ MovementPlan movementPlan() {
     auto mod = [](int a, int b) { return static_cast<double>(meshBetween(a, b).module); };
     // Each driven pinion or wheel takes the phase that puts it in mesh with
     // its driver at time 0.
-    GearSpec great = spec(72, mod(5, 6), 0.0, 3);
-    GearSpec centrePinion = spec(8, mod(5, 6), meshPhase(great, G, 8, C), 4);
-    GearSpec centre = spec(64, mod(6, 7), 0.0, 3);
-    GearSpec thirdPinion = spec(8, mod(6, 7), meshPhase(centre, C, 8, T), 4);
-    GearSpec third = spec(48, mod(7, 8), 0.0, 3);
-    GearSpec fourthPinion = spec(8, mod(7, 8), meshPhase(third, T, 8, F), 4);
-    GearSpec fourth = spec(40, mod(8, 9), 0.0, 3);
-    GearSpec escapePinion = spec(8, mod(8, 9), meshPhase(fourth, F, 8, E), 4);
-    GearSpec escape = spec(layout::kEscapeTeeth, 0, kPi / 2, 0);
-    GearSpec cannon = spec(10, mod(6, 11), 0.0, 4);
-    GearSpec minute = spec(30, mod(6, 11), meshPhase(cannon, C, 30, M), 3);
-    GearSpec minutePinion = spec(8, mod(11, 12), 0.0, 4);
-    GearSpec hour = spec(32, mod(11, 12), meshPhase(minutePinion, M, 32, C), 3);
+    GearSpec great = gearShape(72, mod(5, 6), 0.0, 3);
+    GearSpec centrePinion = gearShape(8, mod(5, 6), meshPhase(great, G, 8, C), 4);
+    GearSpec centre = gearShape(64, mod(6, 7), 0.0, 3);
+    GearSpec thirdPinion = gearShape(8, mod(6, 7), meshPhase(centre, C, 8, T), 4);
+    GearSpec third = gearShape(48, mod(7, 8), 0.0, 3);
+    GearSpec fourthPinion = gearShape(8, mod(7, 8), meshPhase(third, T, 8, F), 4);
+    GearSpec fourth = gearShape(40, mod(8, 9), 0.0, 3);
+    GearSpec escapePinion = gearShape(8, mod(8, 9), meshPhase(fourth, F, 8, E), 4);
+    GearSpec escape = gearShape(layout::kEscapeTeeth, 0, kPi / 2, 0);
+    GearSpec cannon = gearShape(10, mod(6, 11), 0.0, 4);
+    GearSpec minute = gearShape(30, mod(6, 11), meshPhase(cannon, C, 30, M), 3);
+    GearSpec minutePinion = gearShape(8, mod(11, 12), 0.0, 4);
+    GearSpec hour = gearShape(32, mod(11, 12), meshPhase(minutePinion, M, 32, C), 3);
 
     MovementPlan p;
     auto add = [&p](int id, const char* role, const GearSpec& g, Vec2 c, double z0, double z1) {

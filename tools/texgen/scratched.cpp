@@ -176,9 +176,9 @@ ScratchedMetal makeScratchedMetal(int size) {
       setPixel(m.color, x, y, c);
       // Polished plate is shiny; a scratch's torn groove scatters light, dirt
       // kills the highlight.
-      float spec = 0.62f + 0.12f * (mo - 0.5f) - 0.4f * dirtAmount - 0.45f * scratch;
-      spec = clamp01(spec);
-      setPixel(m.specular, x, y, {spec, spec, spec});
+      float shininess = 0.62f + 0.12f * (mo - 0.5f) - 0.4f * dirtAmount - 0.45f * scratch;
+      shininess = clamp01(shininess);
+      setPixel(m.specular, x, y, {shininess, shininess, shininess});
     }
   return m;
 }

@@ -38,7 +38,7 @@ const Entry kEntries[] = {
     {"cuckoo.png", "cuckoo.png", View::AsIs, false},
     {"Metal/Metal_scratched_003_COLOR.png", "scratched COLOR", View::AsIs, false},
     {"Metal/Metal_scratched_003_NRM.png", "scratched NRM", View::AsIs, false},
-    {"Metal/Metal_scratched_003_SPEC.png", "scratched SPEC", View::AsIs, false},
+    {"Metal/Metal_scratched_003_SPEC.png", "scratched specular", View::AsIs, false},
     {"Metal/Metal_scratched_003_COLOR.png", "scratched COLOR 2x2", View::Repeat2x2, false},
     {"Metal/Metal_scratched_003", "scratched, lit", View::Lit, false},
     {"unoTex.png", "unoTex.png", View::AsIs, false},
@@ -85,12 +85,12 @@ void drawPicture(Rgba8Image& sheet, int left, int top, int boxW, int boxH, const
 // The colour, normal and specular maps of one material combined under a
 // light from the upper left (a Blinn-Phong highlight), at full size.
 bool litMaterial(const std::string& prefix, Rgba8Image* out, std::string* why) {
-  Rgba8Image color, normal, spec;
+  Rgba8Image color, normal, specularMap;
   if (!readPng(prefix + "_COLOR.png", &color, why) || !readPng(prefix + "_NRM.png", &normal, why) ||
-      !readPng(prefix + "_SPEC.png", &spec, why))
+      !readPng(prefix + "_SPEC.png", &specularMap, why))
     return false;
-  if (color.width != normal.width || color.width != spec.width || color.height != normal.height ||
-      color.height != spec.height) {
+  if (color.width != normal.width || color.width != specularMap.width || color.height != normal.height ||
+      color.height != specularMap.height) {
     *why = prefix + ": the three maps differ in size";
     return false;
   }
@@ -104,7 +104,7 @@ bool litMaterial(const std::string& prefix, Rgba8Image* out, std::string* why) {
       float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
       float highlight = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 60.0f);
       Color c = getPixel(color, x, y);
-      float k = getPixel(spec, x, y).r * highlight;
+      float k = getPixel(specularMap, x, y).r * highlight;
       setPixel(*out, x, y, {c.r * (0.15f + 0.85f * diffuse) + k, c.g * (0.15f + 0.85f * diffuse) + k,
                             c.b * (0.15f + 0.85f * diffuse) + k});
     }
