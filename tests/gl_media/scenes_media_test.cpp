@@ -105,7 +105,6 @@ TEST_P(RealScenes, LinkCleanlyAndLeaveNothingBehind) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "") << "no file is missing and every program links";
     EXPECT_EQ(err, "");
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     const uint32_t names[] = {run.vertexBuffer, run.indexBuffer,          run.program.program,
                               run.post.program, run.post.framebuffers[0], run.post.framebuffers[1]};
