@@ -42,7 +42,7 @@ const std::vector<BinderRow> kBinders = {
 
 // A program whose samplers are all active, declared in the reverse of load
 // order so that locations and load order cannot agree by accident.
-uint32_t samplerProgram(const std::vector<const char*>& samplers) {
+ProgramNames samplerProgram(const std::vector<const char*>& samplers) {
     std::string frag = "#version 110\n";
     for (auto it = samplers.rbegin(); it != samplers.rend(); ++it)
         frag += std::string("uniform sampler2D ") + *it + ";\n";
@@ -51,7 +51,7 @@ uint32_t samplerProgram(const std::vector<const char*>& samplers) {
     frag += "gl_FragColor = c; }\n";
     const ProgramNames names = buildProgram("#version 110\nvoid main() { gl_Position = vec4(0.0); }\n", frag);
     EXPECT_TRUE(checkLinkStatus(names.program));
-    return names.program;
+    return names;
 }
 
 class Binders : public testing::TestWithParam<BinderRow> {
@@ -62,7 +62,8 @@ class Binders : public testing::TestWithParam<BinderRow> {
 TEST_P(Binders, LoadEveryTextureIntoItsSamplerInOrder) {
     const BinderRow& row = GetParam();
     WorkingDirectory cwd(ORVALITH_RUN_DIR);
-    const uint32_t program = samplerProgram(row.samplers);
+    const ProgramNames names = samplerProgram(row.samplers);
+    const uint32_t program = names.program;
     testing::internal::CaptureStdout();
     const std::vector<uint32_t> textures = row.binder(program);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "every PNG of the scene loads";
@@ -79,6 +80,8 @@ TEST_P(Binders, LoadEveryTextureIntoItsSamplerInOrder) {
     }
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     glDeleteProgram(program);
+    glDeleteShader(names.vertexShader);
+    glDeleteShader(names.fragmentShader);
     resetTextureUnits();
 }
 
