@@ -19,7 +19,11 @@ echo "== sanitizer build (address, undefined behaviour)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVALITH_SANITIZE=ON -DORVALITH_TESTS=ON \
   -DORVALITH_BENCH=OFF -DORVALITH_MEDIA=OFF -DORVALITH_FUZZ=OFF
 cmake --build build-asan -j"$jobs"
-scripts/with-display.sh ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE "long|media"
+# LeakSanitizer stops every thread to scan for leaks at exit, and now and then
+# crashes doing so among the software renderer's rasteriser threads; rendering
+# on the calling thread alone avoids that and draws the same pictures.
+LP_NUM_THREADS=0 scripts/with-display.sh ctest --test-dir build-asan --output-on-failure --no-tests=error \
+  -j"$jobs" -LE "long|media"
 
 echo "== fuzzers"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -34,4 +34,4 @@ target_compile_definitions(capture_media_tests PRIVATE ${ORVALITH_TEST_DEFINITIO
   CAPTURE_TOOL="$<TARGET_FILE:orvalith-capture>")
 add_dependencies(capture_media_tests orvalith-capture media)
 gtest_discover_tests(capture_media_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS "gl;media" TIMEOUT 900)
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS media TIMEOUT 900)

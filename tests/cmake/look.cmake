@@ -22,4 +22,4 @@ target_compile_definitions(look_tests PRIVATE
   ORVALITH_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/../look/golden"
   ORVALITH_CAPTURE="$<TARGET_FILE:orvalith-capture>")
 gtest_discover_tests(look_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-  PROPERTIES LABELS "gl;media" TIMEOUT 300)
+  PROPERTIES LABELS media TIMEOUT 300)
