@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenes/scene.h"
+#include "common/scene.h"
 
 // Appends four vertices and the indices 0,1,2,2,3,0 (not offset: call it on
 // empty lists, before anything else is appended).

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "scenes/scene.h"
+#include "common/scene.h"
 
 // objId -1 numbers the objects by the "o" lines read so far.
 void loadObj(const std::string& path, std::vector<Vertex>& vertices,

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <iostream>
 
-#include "driver/screenconfig.h"
+#include "common/screenconfig.h"
 
 // Thrown when the console reaches end of input before a question is answered.
 struct ConsoleClosed {};

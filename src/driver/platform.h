@@ -1,7 +1,7 @@
 // The two platform services of the show: a hidden mouse cursor over the
 // window, and the soundtrack played once in the background.
 #pragma once
-#include "gpu/gl.h"
+#include "common/gl.h"
 
 void hideCursor(GLFWwindow* window);
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "driver/screenconfig.h"
-#include "gpu/gl.h"
+#include "common/screenconfig.h"
+#include "common/gl.h"
 
 // Returns the window with its context current, or ends the process with
 // status 1 when the window system cannot be set up.

@@ -2,7 +2,7 @@
 // running attribute offset, which lives for the whole run.
 #include "gpu/geometry.h"
 
-#include "gpu/gl.h"
+#include "common/gl.h"
 
 namespace {
 

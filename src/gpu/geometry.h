@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenes/scene.h"
+#include "common/scene.h"
 
 // Creates a buffer with the list's bytes and leaves it bound to `target`.
 uint32_t createBuffer(uint32_t target, const std::vector<Vertex>& list);

@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "gpu/gl.h"
+#include "common/gl.h"
 #include "gpu/program.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/screenconfig.h"
-#include "scenes/scene.h"
+#include "common/screenconfig.h"
+#include "common/scene.h"
 
 struct PostChain {
     uint32_t fragShader = 0;

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <vector>
 
-#include "gpu/gl.h"
+#include "common/gl.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // camera pulls back. Its look lives in its shader files; this file says which files and geometry it uses.
 #include "assets/backgroundquad.h"
 #include "assets/objloader.h"
-#include "gpu/gl.h"
+#include "common/gl.h"
 #include "scenes/recipe.h"
 #include "scenes/scenes.h"
 

@@ -1,7 +1,7 @@
 // Scene `movementScene`: The whole clock movement as a mesh, each wheel turning by its object id.
 // Its look lives in its shader files; this file says which files and geometry it uses.
 #include "assets/objloader.h"
-#include "gpu/gl.h"
+#include "common/gl.h"
 #include "scenes/recipe.h"
 #include "scenes/scenes.h"
 

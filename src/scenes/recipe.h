@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "scenes/scene.h"
+#include "common/scene.h"
 
 struct SceneFiles {
     const char* vertexShader;

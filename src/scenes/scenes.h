@@ -1,7 +1,7 @@
 // The catalogue: every scene's factory and texture binder. Each scene lives in
 // a source file of its own, named after the stem of its shader files.
 #pragma once
-#include "scenes/scene.h"
+#include "common/scene.h"
 
 Scene intro();
 std::vector<uint32_t> introTextures(uint32_t program);

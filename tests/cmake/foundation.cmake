@@ -61,3 +61,8 @@ foreach(case
   set_tests_properties(music.${case} PROPERTIES
     LABELS unit TIMEOUT 120 ENVIRONMENT "${FOUNDATION_ENV}")
 endforeach()
+
+# The source tree's layers include only downward.
+add_test(NAME layers.include_only_downward
+  COMMAND bash ${FOUNDATION_SCRIPTS}/layers_test.sh ${CMAKE_SOURCE_DIR}/src)
+set_tests_properties(layers.include_only_downward PROPERTIES LABELS unit TIMEOUT 30)

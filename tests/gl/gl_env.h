@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gpu/gl.h"
+#include "common/gl.h"
 
 // The shared window, created on first use. Aborts the test program with a
 // clear message when there is no display: GL tests never skip silently.

@@ -1,4 +1,5 @@
-// The scene record and the one vertex format of all scene geometry.
+// The scene record and the one vertex format of all scene geometry: plain
+// records that the loaders, the GPU code, the scenes and the driver share.
 //
 // A scene factory describes a scene as a Scene value; the driver turns it into
 // GPU objects, plays it for `duration` seconds and throws the objects away.
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/vecmath.h"
+#include "common/vectors.h"
 
 struct Vertex {
     Float3 pos;         // "vPos": model coordinates
