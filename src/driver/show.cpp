@@ -105,22 +105,43 @@ void tearDownScene(SceneRun& run) {
     run = SceneRun();
 }
 
-void playShow(GLFWwindow* window, const ScreenConfig& screen, const PlayEntry* table, int count) {
-    int32_t counter = 0;
-    while (!glfwWindowShouldClose(window) && counter < count) {
-        SceneRun run = setUpScene(table[counter].factory, counter + 1, screen);
-        ++counter;
-        const float start = static_cast<float>(glfwGetTime());
-        while (!glfwWindowShouldClose(window)) {
-            const float time = static_cast<float>(glfwGetTime()) - start;
-            // A frame whose time equals the duration is still drawn.
-            if (time > run.scene.duration) break;
-            int width = 0, height = 0;
-            glfwGetFramebufferSize(window, &width, &height);
-            drawSceneFrame(run, time, width, height);
-            glfwSwapBuffers(window);
-            glfwPollEvents();
+ShowPlayer startShow(const ScreenConfig& screen, const PlayEntry* table, int count) {
+    ShowPlayer player;
+    player.table = table;
+    player.count = count;
+    player.screen = screen;
+    return player;
+}
+
+bool stepShow(ShowPlayer& player, GLFWwindow* window) {
+    for (;;) {
+        if (!player.playing) {
+            if (glfwWindowShouldClose(window) || player.counter >= player.count) return false;
+            player.run = setUpScene(player.table[player.counter].factory, player.counter + 1, player.screen);
+            ++player.counter;
+            player.start = static_cast<float>(glfwGetTime());
+            player.playing = true;
         }
-        tearDownScene(run);
+        // A close request ends the scene after the frame already presented.
+        if (!glfwWindowShouldClose(window)) {
+            const float time = static_cast<float>(glfwGetTime()) - player.start;
+            // A frame whose time equals the duration is still drawn.
+            if (time <= player.run.scene.duration) {
+                int width = 0, height = 0;
+                glfwGetFramebufferSize(window, &width, &height);
+                drawSceneFrame(player.run, time, width, height);
+                return true;
+            }
+        }
+        tearDownScene(player.run);
+        player.playing = false;
+    }
+}
+
+void playShow(GLFWwindow* window, const ScreenConfig& screen, const PlayEntry* table, int count) {
+    ShowPlayer player = startShow(screen, table, count);
+    while (stepShow(player, window)) {
+        glfwSwapBuffers(window);
+        glfwPollEvents();
     }
 }

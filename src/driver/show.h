@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/screenconfig.h"
-#include "gpu/gl.h"
+#include "common/screenconfig.h"
+#include "common/gl.h"
 #include "gpu/postchain.h"
 #include "gpu/program.h"
-#include "scenes/scene.h"
+#include "common/scene.h"
 
 struct PlayEntry {
     const char* name;
@@ -46,6 +46,29 @@ void drawSceneFrame(const SceneRun& run, float time, int width, int height);
 
 // Deletes every GPU object of the scene and resets the texture unit counter.
 void tearDownScene(SceneRun& run);
+
+// A show played one frame at a time: the live program's loop, and a browser's
+// frame callback, which cannot block, step the same state.
+struct ShowPlayer {
+    const PlayEntry* table = nullptr;
+    int count = 0;
+    ScreenConfig screen;
+    // Position of the next scene to build; while a scene plays, its position
+    // plus one, which is its camera number.
+    int32_t counter = 0;
+    bool playing = false;  // `run` holds a set-up scene
+    SceneRun run;
+    float start = 0;  // the playing scene's clock start, seconds on glfwGetTime
+};
+
+ShowPlayer startShow(const ScreenConfig& screen, const PlayEntry* table, int count);
+
+// Brings the show to its next frame and draws it into the window's
+// framebuffer: a scene whose time is up (or every scene, once the window is
+// asked to close) is torn down and the next one set up, its clock starting
+// when its set-up ends. Returns false, with nothing left set up, when the
+// show is over; true after drawing a frame, which the caller presents.
+bool stepShow(ShowPlayer& player, GLFWwindow* window);
 
 // Plays `count` entries of `table` in order until the last one ends or the
 // window is asked to close.
