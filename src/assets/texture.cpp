@@ -7,7 +7,7 @@
 
 #include <iostream>
 
-#include "gpu/gl.h"
+#include "common/gl.h"
 
 namespace {
 
@@ -16,11 +16,10 @@ namespace {
 // frame binds every texture to its own unit again.
 int32_t nextTextureUnit = 2;
 
-// What a failed load returns: location -1 as an unsigned value. Setting the
-// uniform at -1 is ignored by OpenGL, and binding or deleting this name in a
-// compatibility context touches no texture of the scene. 0 would not do:
-// location 0 can be a real sampler.
-constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
+// A failed load returns kFailedTexture, location -1 as an unsigned value.
+// Setting the uniform at -1 is ignored by OpenGL, and binding or deleting
+// this name in a compatibility context touches no texture of the scene. 0
+// would not do: location 0 can be a real sampler.
 
 }  // namespace
 
@@ -32,7 +31,7 @@ uint32_t loadTexture(std::string path, std::string uniformName, uint32_t program
     // decoder is asked for exactly that: a grey or RGB file then gives a
     // buffer as long as the upload reads.
     unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &nrChannels, 4);
-    uint32_t tex = kNoTexture;
+    uint32_t tex = kFailedTexture;
     if (!pixels) {
         std::cout << "Failed to load texture" << std::endl;
     } else {

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+// What loadTexture returns when the file cannot be decoded: location -1 as an
+// unsigned value, which the frame binds, sets and deletes harmlessly.
+constexpr uint32_t kFailedTexture = 0xFFFFFFFFu;
+
 uint32_t loadTexture(std::string path, std::string uniformName, uint32_t program);
 
 // Sets the process-wide upload unit counter back to 0 (it starts at 2).
