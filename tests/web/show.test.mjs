@@ -20,8 +20,11 @@ import { glProblems, launch, nativeDir, recordConsole, repoRoot, serve, webDir }
 
 // Mean absolute difference per colour channel (0..255) between the browser's
 // still and the desktop capture tool's still of the same show time, on
-// SwiftShader against llvmpipe. Measured: see README ("In a browser").
-const kStillTolerance = 6;
+// SwiftShader against llvmpipe. Measured from 0.06 (weights) to 3.2 (trees),
+// the largest where the shaders' sine-based hashes place fireflies, stars
+// and dust a little differently on the two renderers; the same scene a
+// quarter of a second later differs by 1.2 (trees) to 8.7 (intro).
+const kStillTolerance = 5;
 
 let server;
 let browser;
@@ -122,6 +125,24 @@ describe('the start screen', () => {
     await page.waitForFunction(() => window.orvalithEnded === true, null, { timeout: 60000 });
     assert.equal(await page.isVisible('#start'), true);
     assert.equal(await page.textContent('#go'), 'Play again');
+
+    // Again, full screen this time: the same canvas and context, the
+    // picture scaled to fill the screen; leaving full screen ends the show.
+    await page.check('input[name=mode][value=fullscreen]');
+    await page.evaluate(() => { window.orvalithEnded = false; window.orvalithTimings.firstFrame = undefined; });
+    await page.click('#go');
+    await page.waitForFunction(() => window.orvalithTimings.firstFrame !== undefined, null, { timeout: 60000 });
+    const screen = await page.evaluate(() => ({
+      fullscreen: document.fullscreenElement && document.fullscreenElement.id,
+      canvas: [canvas.width, canvas.height],
+      shown: [canvas.getBoundingClientRect().width, window.innerWidth],
+    }));
+    assert.equal(screen.fullscreen, 'stage');
+    assert.deepEqual(screen.canvas, [320, 180]);
+    assert.ok(screen.shown[0] >= screen.shown[1] - 1, `the picture is ${screen.shown[0]} px wide on a ${screen.shown[1]} px screen`);
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => window.orvalithEnded === true, null, { timeout: 60000 });
+    assert.equal(await page.isVisible('#start'), true);
     assert.deepEqual(glProblems(messages), []);
     await page.close();
   });
