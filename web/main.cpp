@@ -7,7 +7,7 @@
 // browser's.
 #include <emscripten.h>
 
-#include <string>
+#include <cstdio>
 
 #include "driver/show.h"
 #include "driver/window.h"
@@ -46,7 +46,11 @@ bool firstFrameReported = false;
 // The browser's frame callback: one step of the same sequencer the desktop
 // loop runs, then the same swap and event poll (both no-ops for a canvas).
 void showFrame() {
-    if (stepShow(player, window)) {
+    const bool drawn = stepShow(player, window);
+    // What the loaders printed reaches the page now, not at the next line
+    // break (some messages have none).
+    std::fflush(stdout);
+    if (drawn) {
         glfwSwapBuffers(window);
         glfwPollEvents();
         if (!firstFrameReported) {
@@ -113,6 +117,7 @@ EMSCRIPTEN_KEEPALIVE int orvalith_still(int width, int height, double showTime) 
             const float time = static_cast<float>(showTime - start);
             drawSceneFrame(run, time, screen.width, screen.height);
             tearDownScene(run);
+            std::fflush(stdout);
             EM_ASM({ if (Module['onStill']) Module['onStill'](UTF8ToString($0), $1, $2); }, scenes[position].name,
                    position, time);
             return position;
@@ -149,6 +154,7 @@ EMSCRIPTEN_KEEPALIVE double orvalith_bench(int width, int height, int position, 
     }
     const double mean = (emscripten_get_now() - start) / frames;
     tearDownScene(run);
+    std::fflush(stdout);
     EM_ASM({ if (Module['onBench']) Module['onBench'](UTF8ToString($0), $1, $2, $3); }, scenes[position].name, mean,
            firstFrame, firstStart - setUpStart);
     return mean;

@@ -146,8 +146,16 @@ const orvalithPage = (() => {
   function createProgram() {
     return createOrvalith({
       canvas,
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      // The program writes only when something is wrong (a file it cannot
+      // read, a texture that did not decode): the person watching sees it.
+      print: (text) => {
+        console.log(text);
+        tell(text, 'The show reports:');
+      },
+      printErr: (text) => {
+        console.warn(text);
+        tell(text, 'The show reports:');
+      },
       // A shader program that did not link: the scene draws nothing, as on
       // the desktop, and the page says why.
       onGlError: (report) => {

@@ -14,6 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import zlib from 'node:zlib';
 import { PNG } from 'pngjs';
 
 import { glProblems, launch, nativeDir, recordConsole, repoRoot, serve, webDir } from './browser.mjs';
@@ -148,6 +149,25 @@ describe('the start screen', () => {
   });
 });
 
+// The data package without `leftOut` (see web/pack_data.py for the layout).
+function packageWithout(leftOut) {
+  const bytes = zlib.gunzipSync(fs.readFileSync(path.join(webDir, 'orvalith.data.gz')));
+  const kept = [];
+  let at = 8;
+  for (let i = 0; i < bytes.readUInt32LE(4); i++) {
+    const start = at;
+    const nameLength = bytes.readUInt32LE(at);
+    const name = bytes.toString('utf8', at + 4, at + 4 + nameLength);
+    at += 4 + nameLength;
+    at += 4 + bytes.readUInt32LE(at);
+    if (name !== leftOut) kept.push(bytes.subarray(start, at));
+  }
+  assert.equal(kept.length, bytes.readUInt32LE(4) - 1, `${leftOut} is not in the package`);
+  const head = Buffer.from('ORVD\0\0\0\0');
+  head.writeUInt32LE(kept.length, 4);
+  return zlib.gzipSync(Buffer.concat([head, ...kept]));
+}
+
 describe('problems a person is told about', () => {
   const cases = [
     {
@@ -182,21 +202,43 @@ describe('problems a person is told about', () => {
       startable: true,
     },
     {
+      name: 'a texture missing from the data package',
+      query: '?still=4&size=64x36',
+      prepare: (page) => page.route('**/orvalith.data.gz',
+                                    (route) => route.fulfill({ status: 200, body: packageWithout('media/title.png') })),
+      expect: /The show reports: Failed to load texture/,
+      startable: 'still',
+    },
+    {
+      name: 'a shader missing from the data package',
+      query: '?still=4&size=64x36',
+      prepare: (page) => page.route('**/orvalith.data.gz',
+                                    (route) => route.fulfill({ status: 200, body: packageWithout('shaders/intro.frag') })),
+      expect: [/The show reports: Unable to open file\./, /A scene could not be drawn: A shader program did not link/],
+      startable: 'still',
+    },
+    {
       name: 'a picture size that is not one',
       query: '?autostart&size=12xabc',
       expect: /size=12xabc is not a picture size/,
     },
   ];
+  const matchAll = (text, expect) => [].concat(expect).forEach((pattern) => assert.match(text, pattern));
   for (const c of cases) {
     test(c.name, async () => {
       const page = await browser.context.newPage();
       if (c.prepare) await c.prepare(page);
       await page.goto(server.url + (c.query || ''));
       await page.waitForSelector('#message:not([hidden])', { timeout: 60000 });
-      assert.match(await page.textContent('#message'), c.expect);
-      if (c.startable) {
+      if (c.startable === 'still') {
+        // The show goes on as the desktop's would, and says what is wrong.
+        await page.waitForFunction(() => window.orvalithStills, null, { timeout: 60000 });
+        matchAll(await page.textContent('#message'), c.expect);
+      } else if (c.startable) {
+        matchAll(await page.textContent('#message'), c.expect);
         await page.waitForSelector('#go:not([disabled])', { timeout: 60000 });
       } else {
+        matchAll(await page.textContent('#message'), c.expect);
         assert.equal(await page.isDisabled('#go'), true);
       }
       await page.close();
