@@ -255,6 +255,7 @@ const orvalithPage = (() => {
       source.buffer = music;
       source.connect(audio.destination);
       source.start();
+      timings.musicStart = performance.now();
     }
     play(pictureSize);
   }
@@ -312,13 +313,14 @@ const orvalithPage = (() => {
       }).then(unpackData),
       scriptLoad.then(createProgram),
     ];
-    if (interactive) {
-      loadMusic().then(
-        (buffer) => {
-          music = buffer;
-        },
-        (e) => tell(`${e.message} The show will play without its music.`, 'No music:'));
-    }
+    // Start waits for the music too, so that a quick click does not get a
+    // silent show; music that cannot be had leaves the show without it, as
+    // on a desktop without a sound device.
+    const musicLoad = !interactive ? Promise.resolve() : loadMusic().then(
+      (buffer) => {
+        music = buffer;
+      },
+      (e) => tell(`${e.message} The show will play without its music.`, 'No music:'));
     let files;
     try {
       [files, program] = await Promise.all(loads);
@@ -346,6 +348,8 @@ const orvalithPage = (() => {
     } else if (params.has('autostart')) {
       play(forcedSize || { width: Math.max(16, window.innerWidth), height: Math.max(16, window.innerHeight) });
     } else {
+      go.textContent = 'Loading the music\u2026';
+      await musicLoad;
       go.disabled = false;
       go.textContent = 'Start';
       progressBar.style.width = '100%';

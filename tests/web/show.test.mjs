@@ -117,9 +117,12 @@ describe('the start screen', () => {
     await page.waitForFunction(() => window.orvalithTimings.firstFrame !== undefined, null, { timeout: 60000 });
     assert.equal(await page.isVisible('#start'), false);
     assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [320, 180]);
-    // The music was decoded and plays in a context the click started.
+    // The music was decoded and started in the click, before the first
+    // scene was set up, as the desktop starts it before its loop.
     assert.equal(await page.evaluate(() => document.querySelector('#message').hidden), true,
                  await page.textContent('#message'));
+    const timings = await page.evaluate(() => window.orvalithTimings);
+    assert.ok(timings.musicStart > 0 && timings.musicStart <= timings.firstFrame, JSON.stringify(timings));
 
     // Escape ends the show after the frame on screen; the start screen comes back.
     await page.keyboard.press('Escape');
@@ -130,7 +133,10 @@ describe('the start screen', () => {
     // Again, full screen this time: the same canvas and context, the
     // picture scaled to fill the screen; leaving full screen ends the show.
     await page.check('input[name=mode][value=fullscreen]');
-    await page.evaluate(() => { window.orvalithEnded = false; window.orvalithTimings.firstFrame = undefined; });
+    await page.evaluate(() => {
+      window.orvalithEnded = false;
+      window.orvalithTimings.firstFrame = undefined;
+    });
     await page.click('#go');
     await page.waitForFunction(() => window.orvalithTimings.firstFrame !== undefined, null, { timeout: 60000 });
     const screen = await page.evaluate(() => ({
