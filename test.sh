@@ -34,8 +34,9 @@ ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz
 
 echo "== browser build, tested in headless Chromium"
 # Packs the media of the normal build above; compares its stills with the
-# normal build's orvalith-capture.
+# normal build's orvalith-capture, which draws on one Xvfb for the whole run
+# (headless Chromium needs none).
 ./web.sh build
-(cd tests/web && npm ci --no-audit --no-fund && node --test --test-reporter=spec)
+(cd tests/web && npm ci --no-audit --no-fund && ../../scripts/with-display.sh node --test --test-reporter=spec)
 
 echo "== all tests passed"
