@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -213,6 +214,127 @@ const char* const kSamplerTypes[] = {
     "isampler2DArray", "usampler2D", "usampler3D", "usamplerCube", "usampler2DArray",
 };
 
+// Built-in functions that take floating-point arguments only: an integer
+// literal handed to one of them was converted implicitly on the desktop,
+// which GLSL ES never does. (min, max, clamp, abs and sign are left out:
+// they have integer versions, so a literal there needs the other
+// argument's type.)
+const std::set<std::string_view> kFloatOnlyFunctions = {
+    "radians", "degrees", "sin",   "cos",   "tan",         "asin",    "acos",  "atan",     "sinh",   "cosh",
+    "tanh",    "asinh",   "acosh", "atanh", "pow",         "exp",     "log",   "exp2",     "log2",   "sqrt",
+    "inversesqrt", "floor", "trunc", "round", "roundEven", "ceil",    "fract", "mod",      "mix",    "step",
+    "smoothstep",  "length", "distance", "dot", "cross",   "normalize", "faceforward", "reflect", "refract",
+};
+
+struct Token {
+    enum Kind { Blank, Comment, Directive, Identifier, Number, Punctuation } kind;
+    std::string_view text;
+};
+
+std::vector<Token> tokens(std::string_view text) {
+    std::vector<Token> list;
+    Pieces pieces;
+    pieces.comment = [&](std::string_view piece) { list.push_back({Token::Comment, piece}); };
+    pieces.directive = [&](std::string_view line, std::string_view) { list.push_back({Token::Directive, line}); };
+    pieces.identifier = [&](std::string_view word) { list.push_back({Token::Identifier, word}); };
+    pieces.other = [&](std::string_view piece) {
+        const char c = piece[0];
+        const Token::Kind kind = isDigit(c) || (c == '.' && piece.size() > 1) ? Token::Number
+                                 : (c == ' ' || c == '\t' || c == '\r' || c == '\n') ? Token::Blank
+                                                                                     : Token::Punctuation;
+        list.push_back({kind, piece});
+    };
+    walk(text, pieces);
+    return list;
+}
+
+// A literal of type int: digits only (decimal, octal) or hexadecimal, with
+// no point, exponent or suffix.
+bool isIntLiteral(std::string_view n) {
+    if (n.size() > 2 && n[0] == '0' && (n[1] == 'x' || n[1] == 'X')) {
+        for (size_t i = 2; i < n.size(); ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(n[i]))) return false;
+        }
+        return true;
+    }
+    for (char c : n) {
+        if (!isDigit(c)) return false;
+    }
+    return !n.empty();
+}
+
+// The float literal with the int literal's value.
+std::string asFloatLiteral(std::string_view n) {
+    const bool plainDecimal = n.size() == 1 || (n[0] != '0' && isIntLiteral(n) && n.find_first_of("xX") == n.npos);
+    return plainDecimal ? std::string(n) + ".0" : "float(" + std::string(n) + ")";
+}
+
+// Turns the integer literals that the desktop converted to float on its own
+// into float literals, where that is certain without knowing the types of
+// names: an argument that is just a literal (with its sign) in a call of a
+// float-only built-in, and the initialiser of a declared float.
+std::string promoteIntLiterals(const std::string& text) {
+    const std::vector<Token> list = tokens(text);
+    std::vector<std::string> replaced(list.size());
+    std::vector<bool> isReplaced(list.size(), false);
+    auto significant = [&](size_t i) {
+        while (i < list.size() && (list[i].kind == Token::Blank || list[i].kind == Token::Comment)) ++i;
+        return i;
+    };
+    auto is = [&](size_t i, std::string_view text) { return i < list.size() && list[i].text == text; };
+    // The expression from `i` up to a ',' ';' or ')' at its own depth: if it
+    // is one int literal with an optional sign, that literal is promoted.
+    // Returns the index of the token that ends it.
+    auto promoteExpression = [&](size_t i) {
+        std::vector<size_t> parts;
+        int depth = 0;
+        for (; i < list.size(); ++i) {
+            const Token& t = list[i];
+            if (t.kind == Token::Blank || t.kind == Token::Comment) continue;
+            if (t.kind == Token::Directive) return list.size();
+            if (t.text == "(" || t.text == "[") ++depth;
+            if (t.text == ")" || t.text == "]") {
+                if (depth == 0) break;
+                --depth;
+            }
+            if (depth == 0 && (t.text == "," || t.text == ";")) break;
+            parts.push_back(i);
+        }
+        const bool signedLiteral = parts.size() == 2 && (is(parts[0], "-") || is(parts[0], "+"));
+        if (parts.size() == 1 || signedLiteral) {
+            const size_t n = parts.back();
+            if (list[n].kind == Token::Number && isIntLiteral(list[n].text)) {
+                replaced[n] = asFloatLiteral(list[n].text);
+                isReplaced[n] = true;
+            }
+        }
+        return i;
+    };
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].kind != Token::Identifier) continue;
+        if (kFloatOnlyFunctions.count(list[i].text) != 0) {
+            size_t at = significant(i + 1);
+            if (!is(at, "(")) continue;
+            do {
+                at = promoteExpression(at + 1);
+            } while (is(at, ","));
+        } else if (list[i].text == "float") {
+            // float a = 1, b, c = -2;   (not float(...), a conversion)
+            size_t at = significant(i + 1);
+            while (at < list.size() && list[at].kind == Token::Identifier) {
+                at = significant(at + 1);
+                if (is(at, "=")) at = promoteExpression(at + 1);
+                if (!is(at, ",")) break;
+                at = significant(at + 1);
+            }
+        }
+    }
+    std::string out;
+    out.reserve(text.size() + 64);
+    for (size_t i = 0; i < list.size(); ++i) out += isReplaced[i] ? replaced[i] : std::string(list[i].text);
+    return out;
+}
+
 }  // namespace
 
 std::string translateToGlslEs(const std::string& text, ShaderStage stage) {
@@ -274,6 +396,8 @@ std::string translateToGlslEs(const std::string& text, ShaderStage stage) {
         walk(line.substr(nameEnd), pieces);
     };
     walk(text, pieces);
+
+    body = promoteIntLiterals(body);
 
     std::string out = "#version 300 es\n";
     out += "precision highp float;\nprecision highp int;\n";

@@ -19,7 +19,12 @@ enum class ShaderStage { Vertex, Fragment };
 //   - names the desktop allows but GLSL ES reserves are renamed;
 //   - #extension lines are dropped: what they enable on the desktop is core
 //     in GLSL ES 3.00 or not available at all.
+//   - integer literals that the desktop converted to float implicitly become
+//     float literals where that is certain from the text alone: arguments of
+//     float-only built-ins (pow(x, 2)) and initialisers of floats
+//     (float a = 1).
 // What a text rewrite cannot do is left alone and reported by the ES
-// compiler: implicit int to float conversions, initialisers on uniforms.
+// compiler: other implicit int to float conversions (x * 2 with a float x),
+// which need the types of names, and initialisers on uniforms.
 // A text that already says "#version 300 es" is returned as it is.
 std::string translateToGlslEs(const std::string& text, ShaderStage stage);

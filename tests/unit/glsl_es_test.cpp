@@ -161,6 +161,26 @@ const Case kCases[] = {
      "varying vec2 uv;\nvoid main() { gl_FragColor = vec4(uv, 0.0, 1.0); }\n",
      {"in vec2 uv;", "orv_FragColor"},
      {"varying"}},
+    {"integer literals of float-only built-ins become float literals", ShaderStage::Fragment,
+     "#version 130\nin vec2 uv;\nout vec4 c;\n"
+     "void main() { float k = pow(uv.x, 2) + smoothstep(0, -1, uv.y) + mod(uv.x, 010) + step(0x10, uv.y);\n"
+     "  c = vec4(mix(uv.x, 1, 0), atan(1, uv.y), pow(uv.y, min(2.0, 3.0)), k); }\n",
+     {"pow(uv.x, 2.0)", "smoothstep(0.0, -1.0, uv.y)", "mod(uv.x, float(010))", "step(float(0x10), uv.y)",
+      "mix(uv.x, 1.0, 0.0)", "atan(1.0, uv.y)", "min(2.0, 3.0)"},
+     {}},
+    {"integer initialisers of floats become float literals", ShaderStage::Fragment,
+     "#version 130\nout vec4 c;\nconst float a = 1, b = 2.5;\n"
+     "float f(float x) { float y = -3, z; z = x; return y + z; }\n"
+     "void main() { int i = 4; float w = float(i); c = vec4(a, b, f(w), 1); }\n",
+     {"const float a = 1.0, b = 2.5;", "float y = -3.0, z;", "int i = 4;", "float w = float(i);",
+      "vec4(a, b, f(w), 1)"},
+     {}},
+    {"integer arguments that may be meant as integers stay", ShaderStage::Fragment,
+     "#version 130\nin float v;\nflat in int n;\nout vec4 c;\n"
+     "void main() { int k = min(n, 3) + max(n, 0) + clamp(n, 0, 7) + abs(n - 2);\n"
+     "  c = vec4(float(k), float(n) * 2.0, v, 1.0); }\n",
+     {"min(n, 3)", "max(n, 0)", "clamp(n, 0, 7)", "abs(n - 2)"},
+     {"3.0", "0.0", "7.0"}},
     {"noperspective has no meaning in GLSL ES", ShaderStage::Vertex,
      "#version 130\nin vec4 p;\nnoperspective out vec2 q;\nvoid main() { q = p.xy; gl_Position = p; }\n",
      {" out vec2 q;"},
