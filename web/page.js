@@ -26,6 +26,14 @@ const orvalithPage = (() => {
   const errors = (window.orvalithErrors = []);
   const timings = (window.orvalithTimings = {});
 
+  // The message box sits under the Start button while the start screen
+  // shows, and over the picture otherwise.
+  function placeMessages(onStartScreen) {
+    const box = $('message');
+    box.classList.toggle('overlay', !onStartScreen);
+    (onStartScreen ? startScreen : document.body).append(box);
+  }
+
   function tell(text, title) {
     const box = $('message');
     box.hidden = false;
@@ -189,6 +197,7 @@ const orvalithPage = (() => {
   window.addEventListener('resize', fitCanvas);
 
   function showStage() {
+    placeMessages(false);
     startScreen.hidden = true;
     stage.hidden = false;
     stage.classList.add('playing');
@@ -216,6 +225,7 @@ const orvalithPage = (() => {
     if (!params.has('autostart')) {
       stage.hidden = true;
       startScreen.hidden = false;
+      placeMessages(true);
       go.textContent = 'Play again';
     }
     window.orvalithEnded = true;
@@ -293,6 +303,11 @@ const orvalithPage = (() => {
   // -- start-up --------------------------------------------------------------
 
   async function main() {
+    const interactive = !params.has('autostart') && !params.has('still') && !params.has('bench');
+    if (!interactive) {
+      startScreen.hidden = true;
+      placeMessages(false);
+    }
     if (!hasWebGL2()) {
       fail('This browser offers no WebGL 2, which the show needs to draw. ' +
            'A current Chrome, Edge, Firefox or Safari with hardware acceleration on has it.');
@@ -304,8 +319,6 @@ const orvalithPage = (() => {
       fail(`size=${sizeParam} is not a picture size (WxH, each side from 16 to 16384).`);
       return;
     }
-    const interactive = !params.has('autostart') && !params.has('still') && !params.has('bench');
-    if (!interactive) startScreen.hidden = true;
 
     const loads = [
       fetchWithProgress('orvalith.data.gz', (part) => {
