@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (the
-# whole show included), a sanitizer build, and the fuzzers for a bounded time.
-# Starts its own Xvfb when there is no display.
+# whole show included), a sanitizer build, the fuzzers for a bounded time, and
+# the browser build in headless Chromium. Starts its own Xvfb when there is no
+# display.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
@@ -30,5 +31,12 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DORVALITH_FUZZ=ON -DORVALITH_TESTS=ON -DORVALITH_BENCH=OFF -DORVALITH_MEDIA=OFF -DORVALITH_SANITIZE=OFF
 cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L fuzz
+
+echo "== browser build, tested in headless Chromium"
+# Packs the media of the normal build above; compares its stills with the
+# normal build's orvalith-capture, which draws on one Xvfb for the whole run
+# (headless Chromium needs none).
+./web.sh build
+(cd tests/web && npm ci --no-audit --no-fund && ../../scripts/with-display.sh node --test --test-reporter=spec)
 
 echo "== all tests passed"

@@ -82,6 +82,12 @@ bool convertFloat(std::string_view word, float& value) {
         negative = *p == '-';
         ++p;
     }
+#ifdef __EMSCRIPTEN__
+    // Emscripten's C++ library has no from_chars for floats: the browser
+    // build goes to strtof, the reference, which gives the same values.
+    (void)negative;
+    (void)end;
+#else
     const bool hexPrefix = p + 1 < end && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
     if (p != end && (isDigit(*p) || *p == '.') && !hexPrefix) {
         float v = 0.0f;
@@ -91,6 +97,7 @@ bool convertFloat(std::string_view word, float& value) {
             return true;
         }
     }
+#endif
     return strtofWord(word.substr(i), value);
 }
 

@@ -54,8 +54,10 @@ GLFWwindow* createWindow(const ScreenConfig& screen, const std::string& title) {
     glfwSetKeyCallback(window, keyCallback);
     glfwMakeContextCurrent(window);
 
+#ifndef __EMSCRIPTEN__
     // libepoxy resolves entry points on first use; what remains to check is
-    // that the driver really gave us the version everything below needs.
+    // that the driver really gave us the version everything below needs. (A
+    // browser gives WebGL 2 or no context at all; its page says which.)
     const int version = epoxy_gl_version();
     if (version < 20) {
         std::fprintf(stderr,
@@ -65,6 +67,7 @@ GLFWwindow* createWindow(const ScreenConfig& screen, const std::string& title) {
         glfwTerminate();
         std::exit(1);
     }
+#endif
 
     glfwSwapInterval(1);
 

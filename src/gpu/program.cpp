@@ -1,19 +1,31 @@
 // Building a GLSL program from two source texts, and the link check that
 // reports and deletes a program that failed. Compile errors are not read on
-// their own: they surface as the link log.
+// their own: they surface as the link log. The browser build compiles the
+// texts' GLSL ES 3.00 rewrite (gpu/glsl_es.h).
 #include "gpu/program.h"
 
 #include <iostream>
 #include <vector>
 
 #include "common/gl.h"
+#ifdef __EMSCRIPTEN__
+#include "gpu/glsl_es.h"
+#endif
 
 namespace {
 
 uint32_t compileShader(GLenum type, const std::string& text) {
     const uint32_t shader = glCreateShader(type);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 compiles GLSL ES 3.00 only: the browser build hands it the
+    // same files, rewritten.
+    const std::string esText =
+        translateToGlslEs(text, type == GL_VERTEX_SHADER ? ShaderStage::Vertex : ShaderStage::Fragment);
+    const char* source = esText.c_str();
+#else
     // No length array: the text runs to its terminating zero.
     const char* source = text.c_str();
+#endif
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     return shader;
