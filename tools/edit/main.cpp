@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -239,7 +240,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> events = {"start"};
 
     while (!stopSignal && !glfwWindowShouldClose(window)) {
-        if (paused && !redraw && !wantStill && events.empty())
+        // A save being settled is waited for rather than drawn over: a frame
+        // can take longer than the whole reload.
+        if (firstChange >= 0)
+            glfwWaitEventsTimeout(std::max(0.001, lastChange + settleSeconds - glfwGetTime()));
+        else if (paused && !redraw && !wantStill && events.empty())
             glfwWaitEventsTimeout(idleWaitSeconds);
         else
             glfwPollEvents();
@@ -383,7 +388,7 @@ int main(int argc, char** argv) {
         view.scene = table[place.scene].name;
         view.sceneTime = static_cast<float>(place.time);
         view.showTime = playhead.showTime(place);
-        if (!paused || redraw || wantStill) {
+        if ((!paused || redraw || wantStill) && firstChange < 0) {
             int width = 0, height = 0;
             glfwGetFramebufferSize(window, &width, &height);
             const double t0 = glfwGetTime();
