@@ -29,9 +29,14 @@ gtest_discover_tests(edit_gl_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
 # back which numbers a recording played.
 add_executable(edit_music_ramp ${EDIT_TEST_DIR}/music_ramp.cpp)
 
+# Keeps the X server from repeating the keys the tests send.
+find_package(X11 REQUIRED)
+add_executable(edit_autorepeat ${EDIT_TEST_DIR}/autorepeat.cpp)
+target_link_libraries(edit_autorepeat PRIVATE X11::X11)
+
 set(EDIT_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 set(EDIT_TOOLS $<TARGET_FILE:orvalith-edit> $<TARGET_FILE:orvalith-capture> ${ORVALITH_RUN_DIR}
-  ${CMAKE_SOURCE_DIR}/shaders $<TARGET_FILE:edit_music_ramp>)
+  ${CMAKE_SOURCE_DIR}/shaders $<TARGET_FILE:edit_music_ramp> $<TARGET_FILE:edit_autorepeat>)
 
 # Keys go to the focused window: these run alone, so that no other test's
 # window takes the focus.

@@ -7,12 +7,12 @@
 # music recorded by SDL's disk audio driver.
 #
 # usage: edit_test.sh <case> <orvalith-edit> <orvalith-capture> <run dir>
-#                     <shaders dir> <edit_music_ramp>
+#                     <shaders dir> <edit_music_ramp> <edit_autorepeat>
 # cases: navigate, reload, music, bad_options
 set -u
 here=$(dirname "$0")
 . "$here/../integration/checks.sh"
-case_name=$1 editor=$2 capture=$3 run_dir=$4 source_shaders=$5 ramp=$6
+case_name=$1 editor=$2 capture=$3 run_dir=$4 source_shaders=$5 ramp=$6 autorepeat=$7
 size=160x90
 
 command -v xdotool >/dev/null && command -v xprop >/dev/null ||
@@ -20,13 +20,20 @@ command -v xdotool >/dev/null && command -v xprop >/dev/null ||
 [ -n "${DISPLAY:-}" ] || fail "needs an X display; run through scripts/with-display.sh"
 
 # Xvfb starts over whenever its last client leaves; one connection held for
-# the whole test keeps it up.
+# the whole test keeps it up. Key autorepeat goes off while the test sends
+# keys (a loaded machine can hold a sent key long enough for a repeat), and
+# comes back as it was when the test ends, however it ends.
 hold_display() {
     for _ in $(seq 50); do
         xprop -root -spy >/dev/null 2>&1 &
         background+=" $!"
         sleep 0.1
-        kill -0 "$!" 2>/dev/null && return 0
+        if kill -0 "$!" 2>/dev/null; then
+            repeat_was=$("$autorepeat" off) || fail "cannot turn key autorepeat off"
+            [ "$repeat_was" = on ] &&
+                trap '"$autorepeat" on; for p in $background; do kill "$p" 2>/dev/null; done; rm -rf "$scratch"' EXIT
+            return 0
+        fi
     done
     fail "the X display $DISPLAY does not answer"
 }

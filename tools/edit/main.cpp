@@ -99,7 +99,11 @@ struct KeyPress {
 std::vector<KeyPress> keyQueue;
 
 void onKey(GLFWwindow*, int key, int, int action, int mods) {
-    if (action == GLFW_PRESS || action == GLFW_REPEAT) keyQueue.push_back({key, mods});
+    // Holding a key repeats the moves only: a held Space or Page Down must
+    // not toggle on and off or run through the scenes.
+    const bool move =
+        key == GLFW_KEY_LEFT || key == GLFW_KEY_RIGHT || key == GLFW_KEY_COMMA || key == GLFW_KEY_PERIOD;
+    if (action == GLFW_PRESS || (action == GLFW_REPEAT && move)) keyQueue.push_back({key, mods});
 }
 
 void printProblems(const StageReport& report) {
