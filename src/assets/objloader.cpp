@@ -32,6 +32,8 @@
 #define ORVALITH_HAVE_MMAN 0
 #endif
 
+#include "assets/fileobserver.h"
+
 namespace {
 
 // White space as the C locale's isspace has it, which is what strtof and
@@ -512,6 +514,7 @@ void loadObjText(std::string_view text, std::string_view name, std::vector<Verte
 
 void loadObj(const std::string& path, std::vector<Vertex>& vertices,
              std::vector<uint32_t>& indices, Float3 worldPos, int32_t objId) {
+    reportFileOpen(AssetKind::Mesh, path);
     FileBytes bytes;
     if (!mapWholeFile(path, bytes) && !readWholeFile(path, bytes)) {
         std::cerr << "cannot open " << path << "\n";

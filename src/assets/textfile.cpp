@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "assets/fileobserver.h"
+
 namespace {
 
 // No line break and no flush: whatever is printed next continues on the same
@@ -14,6 +16,7 @@ void reportUnreadable() { std::cout << "Unable to open file."; }
 }  // namespace
 
 std::string readText(std::string path) {
+    reportFileOpen(AssetKind::Text, path);
     std::ifstream theFile(path);
     if (!theFile.is_open()) {
         reportUnreadable();

@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "assets/fileobserver.h"
 #include "common/gl.h"
 
 namespace {
@@ -27,6 +28,7 @@ uint32_t loadTexture(std::string path, std::string uniformName, uint32_t program
     int width = 0;
     int height = 0;
     int nrChannels = 0;
+    reportFileOpen(AssetKind::Texture, path);
     // The upload always describes the pixels as four 8-bit channels, so the
     // decoder is asked for exactly that: a grey or RGB file then gives a
     // buffer as long as the upload reads.

@@ -15,6 +15,8 @@ bool audioInitialised = false;
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void ignoreSdlMessage(void*, int, SDL_LogPriority, const char*) {}
 
+}  // namespace
+
 // Without a sound card, ALSA (which SDL loads on its own) writes a screenful
 // of errors to standard error. A show without sound is not an error, so its
 // message handler is replaced while the library is loaded.
@@ -30,7 +32,6 @@ void silenceAudioLibraries() {
     }
     // The handle stays open so that the handler outlives SDL's own use.
 }
-}  // namespace
 
 void hideCursor(GLFWwindow* window) {
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);

@@ -11,3 +11,8 @@ void startMusic(const char* path);
 
 // Stops playback and closes the audio device; safe to call when nothing plays.
 void stopMusic();
+
+// Keeps SDL and ALSA from filling standard error when there is no sound
+// device, which is no error for the show. Called before SDL's audio starts;
+// startMusic does it itself, other players of the soundtrack call it too.
+void silenceAudioLibraries();

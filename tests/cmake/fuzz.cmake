@@ -25,7 +25,8 @@ if(ORVALITH_FUZZ)
 
   orvalith_fuzzer(objloader_fuzz
     "${fuzz_dir}/corpus/objloader|${CMAKE_CURRENT_SOURCE_DIR}/fixtures/obj|${ORVALITH_TESTDATA_DIR}/objcorpus"
-    ${fuzz_dir}/objloader_fuzz.cpp ${CMAKE_SOURCE_DIR}/src/assets/objloader.cpp)
+    ${fuzz_dir}/objloader_fuzz.cpp ${CMAKE_SOURCE_DIR}/src/assets/objloader.cpp
+    ${CMAKE_SOURCE_DIR}/src/assets/fileobserver.cpp)
   orvalith_fuzzer(dialog_fuzz "${fuzz_dir}/corpus/dialog"
     ${fuzz_dir}/dialog_fuzz.cpp ${CMAKE_SOURCE_DIR}/src/driver/dialog.cpp)
 endif()

@@ -1,0 +1,157 @@
+// Command-line parsing for orvalith-edit. Every mistake gets one line naming
+// the option and what was expected; the caller prints it and exits 2.
+#include "editoptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+// The capture tool's scene lookup: both tools name scenes alike.
+#include "options.h"
+
+namespace {
+
+constexpr int maxDimension = 8192;
+
+const char* const valueOptions[] = {"--scene", "--time", "--size", "--shaders", "--still"};
+const char* const flagOptions[] = {"--fullscreen", "--loop", "--mute", "--paused"};
+
+bool listed(const std::string& name, const char* const* list, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (name == list[i]) return true;
+    return false;
+}
+
+bool parseCount(const std::string& text, long& value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+// Decimal seconds: no sign of hexadecimal, infinity or trailing text.
+bool parseSeconds(const std::string& text, double& value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    if (text.find_first_of("xXpP") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+ParsedEditOptions parseEditOptions(const std::vector<std::string>& args) {
+    ParsedEditOptions result;
+    EditOptions& o = result.options;
+    auto fail = [&result](const std::string& message) {
+        result.error = message;
+        return result;
+    };
+    std::vector<std::string> seen;
+    bool help = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        if (name == "--help" || name == "-h") {
+            help = true;
+            continue;
+        }
+        if (name.rfind("--", 0) != 0) return fail("unexpected argument " + quoted(name) + " (see --help)");
+        std::string value;
+        bool hasValue = false;
+        const size_t eq = name.find('=');
+        if (eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        const bool flag = listed(name, flagOptions, std::size(flagOptions));
+        if (!flag && !listed(name, valueOptions, std::size(valueOptions)))
+            return fail("unknown option " + quoted(name) + " (see --help)");
+        if (flag && hasValue) return fail(name + " takes no value");
+        if (!flag && !hasValue) {
+            if (i + 1 >= args.size()) return fail(name + " needs a value (see --help)");
+            value = args[++i];
+        }
+        for (const std::string& s : seen)
+            if (s == name) return fail(name + " is given twice");
+        seen.push_back(name);
+
+        if (name == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (name == "--loop") {
+            o.loop = true;
+        } else if (name == "--mute") {
+            o.mute = true;
+        } else if (name == "--paused") {
+            o.paused = true;
+        } else if (name == "--scene") {
+            if (!findScene(value).entry)
+                return fail("unknown scene " + quoted(value) + "; scenes: " + sceneNameList());
+            o.sceneName = value;
+        } else if (name == "--time") {
+            if (!parseSeconds(value, o.time))
+                return fail("malformed time " + quoted(value) + " for --time: expected seconds, e.g. 143.1");
+            if (o.time < 0) return fail("--time must not be negative");
+            o.hasTime = true;
+        } else if (name == "--size") {
+            const size_t x = value.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseCount(value.substr(0, x), w) ||
+                !parseCount(value.substr(x + 1), h))
+                return fail("malformed size " + quoted(value) + ": expected WIDTHxHEIGHT, e.g. 1280x720");
+            if (w < 1 || h < 1 || w > maxDimension || h > maxDimension)
+                return fail("size " + value + " is out of range: width and height go from 1 to " +
+                            std::to_string(maxDimension));
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (name == "--shaders" || name == "--still") {
+            if (value.empty())
+                return fail(name + " needs a " + (name == "--still" ? "file" : "directory") + " name");
+            (name == "--shaders" ? o.shaders : o.still) = value;
+        }
+    }
+    if (help) {
+        o = EditOptions();
+        o.help = true;
+    }
+    return result;
+}
+
+std::string editHelpText(const std::string& defaultShaders) {
+    return "Usage: orvalith-edit [options]\n"
+           "Plays the show in a window with a timeline you can move on, the music in step, and\n"
+           "shaders that reload when their files change. Run it from the build directory.\n"
+           "\n"
+           "Options:\n"
+           "  --scene NAME      open this scene (default: the show from its start)\n"
+           "  --time T          start at T seconds: show time, or scene time with --scene\n"
+           "  --size WxH        picture size (default 1280x720)\n"
+           "  --fullscreen      full screen instead of a window\n"
+           "  --shaders DIR     read and watch the shader files in DIR (default: " +
+           defaultShaders +
+           ")\n"
+           "  --loop            repeat the current scene\n"
+           "  --mute            no music\n"
+           "  --paused          start paused\n"
+           "  --still FILE      where P writes the picture on screen (default: SCENE-TIME.png\n"
+           "                    in the directory the editor was started from)\n"
+           "  --help            this text\n"
+           "\n"
+           "Keys: Space pause/play; Left/Right 1 s back/forward (with Shift 10 s); Page Up/Down\n"
+           "previous/next scene's start; comma/period one frame back/forward (pauses); Home the\n"
+           "show's start; L loop this scene; R reload now; P write the picture to a PNG; Escape quit.\n"
+           "\n"
+           "Scenes: " +
+           sceneNameList() +
+           ".\n"
+           "Exit status: 0 after Escape or closing the window, 1 when the window system or the\n"
+           "run directory fails, 2 bad options.\n";
+}
