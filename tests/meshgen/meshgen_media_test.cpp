@@ -144,6 +144,27 @@ TEST(ClockMeshes, ClockFacesRunBackToFront) {
     }
 }
 
+// The clock-face scene's vertex shader takes over the clock's first 29 faces
+// (stand-ins for the dial disc, the front board and the wall, drawn first so
+// that the depth test spares what lies behind them). That is only safe while
+// those faces are the back of the roof, flat against the wall and facing it,
+// which no camera of the show sees: a generator change that puts anything
+// else first would make a visible part of the clock vanish.
+TEST(ClockMeshes, FirstFacesAreTheHiddenBackOfTheRoof) {
+    Loaded l = load("clock.obj");
+    constexpr size_t kTakenOver = 29;
+    ASSERT_GE(l.indices.size(), kTakenOver * 3);
+    for (size_t f = 0; f < kTakenOver; ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = l.vertices[l.indices[3 * f + k]];
+            EXPECT_GE(v.pos.z, -1.351f) << "face " << f;
+            EXPECT_LE(v.pos.z, -1.329f) << "face " << f;
+            EXPECT_LT(v.nor.z, -0.999f) << "face " << f << " does not face the wall";
+            EXPECT_EQ(static_cast<int>(std::floor(v.tex.x)), layout::kBandRoof) << "face " << f;
+        }
+    }
+}
+
 TEST(ClockMeshes, ClockFillsItsDocumentedBoundsAndTheDialSitsAtTheOrigin) {
     Loaded l = load("clock.obj");
     Bounds b = boundsOf(l);
