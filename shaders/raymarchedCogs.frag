@@ -75,8 +75,9 @@ float fastAtan2(float y, float x) {
 // between rounded windows from hub to rim.
 vec3 gear2D(vec2 p, float n, float m, float spokes, float ang) {
     float rp = 0.5 * n * m;
-    float r = max(length(p), 1e-5);
-    vec2 er = p * (1.0 / r);
+    float r2 = max(dot(p, p), 1e-10), ir = inversesqrt(r2);
+    float r = r2 * ir;
+    vec2 er = p * ir;
     vec2 et = vec2(-er.y, er.x);
     float a = fastAtan2(p.y, p.x) - ang;
     float la = a - floor(a * n * (1.0 / TAU) + 0.5) * (TAU / n);   // |la| <= pi/10
@@ -119,14 +120,16 @@ float clearance(vec2 xy, int l) {
 
 // The sample to take after the last one finished (see the march loop): the
 // lower level if the ray may meet a wheel there, then the shadows of the
-// levels above the point met where a wheel may stand in the lamp's way, or
-// 4 when there is nothing left to do. cs1, cs0: the clearances of the lamp's
-// ray from the plate at the two levels, cf1 from the lower level's top.
-int nextSample(int last, bool need0, int kind, int id, float z, float cs1, float cs0, float cf1) {
+// levels above the point met where a wheel may stand in the lamp's way (the
+// upper level's only where the lower one left some light), or 4 when there
+// is nothing left to do. cs1, cs0: the clearances of the lamp's ray from the
+// plate at the two levels, cf1 from the lower level's top.
+int nextSample(int last, bool need0, int kind, int id, float z, float cs1, float cs0, float cf1,
+               float shadow) {
     bool s1 = z < 0.45 && (kind != 0 || cs1 < 0.004 + 0.48 * lean.z)
               && (kind != 1 || id > 3 || cf1 < 0.004 + 0.23 * lean.z);
     bool s0 = z < 0.17 && (kind != 0 || cs0 < 0.004 + 0.2 * lean.z);
-    return last < 1 && need0 ? 1 : (last < 2 && s1 ? 2 : (last < 3 && s0 ? 3 : 4));
+    return last < 1 && need0 ? 1 : (last < 2 && s0 ? 2 : (last < 3 && s1 && shadow > 0.02 ? 3 : 4));
 }
 
 // Where a ray from above first meets an upright cylinder of radius rad
@@ -198,11 +201,17 @@ void main() {
         // the collars that fix the wheels on the arbor, on each level
         h = cylinder(ro, rd, c, 0.1, 0.122, 0.278);
         if (ta < 1e8 && s2.x + s2.y < 0.5 && h.x < tBest) {
-            tBest = h.x; id = int(dot(s4, vec4(0.0, 1.0, 2.0, 3.0))); kind = h.y > 0.5 ? 3 : 4; cyl = vec3(c, 0.1);
+            tBest = h.x;
+            id = int(dot(s4, vec4(0.0, 1.0, 2.0, 3.0)));
+            kind = h.y > 0.5 ? 3 : 4;
+            cyl = vec3(c, 0.1);
         }
         h = cylinder(ro, rd, c, 0.1, 0.407, 0.553);
         if (ta < 1e8 && s4.x + s4.z < 0.5 && h.x < tBest) {
-            tBest = h.x; id = int(s4.y * 4.0 + s4.w * 6.0 + s2.x * 5.0 + s2.y * 7.0); kind = h.y > 0.5 ? 3 : 4; cyl = vec3(c, 0.1);
+            tBest = h.x;
+            id = int(s4.y * 4.0 + s4.w * 6.0 + s2.x * 5.0 + s2.y * 7.0);
+            kind = h.y > 0.5 ? 3 : 4;
+            cyl = vec3(c, 0.1);
         }
         // a ruby in a gold setting at the arbor's foot, where the plate shows
         vec2 jc = (pp - c) / 0.095;
@@ -227,7 +236,7 @@ void main() {
         // (inside an outline: a hit on the face) or is sphere-traced through
         // the slab with the outline's 2D distance until it meets a flank.
         // 2 and 3 follow the lamp's ray from the point met to the middle
-        // plane of the upper and lower level and measure how far inside an
+        // plane of the lower and upper level and measure how far inside an
         // outline it lands there: a soft shadow whose penumbra widens with
         // the distance, as under a real lamp. Each turn looks at the nearest
         // wheel of the level; where the march finds a second one reaching
@@ -241,12 +250,12 @@ void main() {
         float shadow = 1.0;
         int skip = -1;                            // the wheel looked at first, where two reach
         vec3 dPrev = vec3(1e3);
-        if (pc < 0) pc = nextSample(last, need0, kind, id, p.z, cs1, cs0, cf1);
+        if (pc < 0) pc = nextSample(last, need0, kind, id, p.z, cs1, cs0, cf1, shadow);
         int n = 48 + int(step(1e9, t));
         for (int s = 0; s < n; s++) {
             if (pc == 4) break;
             if (pc == 1 && entry) { tt = t0; tout = min(t0 + 0.1 / -rd.z, tBest); }
-            bool up = pc == 0 || pc == 2;
+            bool up = pc == 0 || pc == 3;
             float lv = up ? 1.0 : 0.0;
             p = ro + rd * tBest;
             float dz = levelZ(lv) - p.z;
@@ -266,7 +275,7 @@ void main() {
                              dot(up ? wa[1] : wa[0], sel));
             int wi = int(lv * 4.0 + k);
             if (dPrev.x < dg.x) { dg = dPrev; wi = skip; }
-            if (pc < 2 && skip < 0 && r1 < 0.03) {    // the other wheel's turn is next
+            if (pc < 2 && skip < 0 && r1 < 0.0012 * tt) {   // the other wheel's turn is next
                 skip = wi; dPrev = dg;
                 continue;
             }
@@ -299,7 +308,7 @@ void main() {
             }
             // choose the next sample here, so that the loop ends on this turn
             // when there is none
-            if (pc < 0) pc = nextSample(last, need0, kind, id, rd.z * tBest + ro.z, cs1, cs0, cf1);
+            if (pc < 0) pc = nextSample(last, need0, kind, id, rd.z * tBest + ro.z, cs1, cs0, cf1, shadow);
             if (pc == 4) break;
         }
         p = ro + rd * tBest;
@@ -321,9 +330,10 @@ void main() {
         // arbors end in a rounded pivot, collars in a chamfered rim
         if (kind == 3) nrm.xy = o / cyl.z * (id < 0 ? 0.9 : 0.5 * smoothstep(0.6, 1.0, length(o) / cyl.z));
         if (kind == 4) nrm = vec3(o, 0.0);
+        // Brass, every wheel a slightly different alloy; steel for the arbors.
         // The plate: frosted gilt in wide bands with a rounded section, the
-        // classic striped finish; rubies where the arbors stand. Brass: every wheel a slightly different alloy.
-        // Steel for the arbors.
+        // classic striped finish, and domed glossy rubies in gold settings
+        // where the arbors stand.
         vec2 bd = vec2(0.94409, 0.33043);
         float band = fract(dot(p.xy, bd) / 0.42) - 0.5;
         float fid = float(id);
@@ -332,11 +342,12 @@ void main() {
         float rough = id >= 0 ? 0.24 + 0.08 * fract(fid * 0.61) : 0.16;
         vec3 diff = id >= 0 ? brass * 0.05 : vec3(0.01);
         if (kind == 0) {
-            bool ruby = jewel < 1.0, gold = jewel < 2.17;   // a domed red stone, glossy
+            bool ruby = jewel < 1.0, gold = jewel < 2.17;
             nrm.xy = ruby ? jc * 0.7 : bd * band * 0.28 / (1.0 + 0.12 * tBest + 0.0072 * tBest * tBest);
             f0 = ruby ? vec3(0.05) : (gold ? vec3(0.95, 0.72, 0.36) : vec3(0.30, 0.21, 0.10));
             rough = ruby ? 0.08 : (gold ? 0.2 : 0.34);
-            diff = ruby ? vec3(0.30, 0.012, 0.02) * (1.2 - sqrt(jewel)) : (gold ? vec3(0.0) : vec3(0.035, 0.026, 0.018));
+            diff = ruby ? vec3(0.30, 0.012, 0.02) * (1.2 - sqrt(jewel))
+                        : (gold ? vec3(0.0) : vec3(0.035, 0.026, 0.018));
         }
         nrm = normalize(nrm);
         // Occlusion: whatever lies under a wheel is hemmed in by it; being
