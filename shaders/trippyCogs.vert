@@ -65,14 +65,21 @@ float fallen(float t, float b) {
 
 // The dream's hues, cycling: amber, magenta, violet, teal (linear colour).
 vec3 palette(float x) {
+    const vec3 AMBER = vec3(1.00, 0.42, 0.05), MAGENTA = vec3(0.85, 0.06, 0.45);
+    const vec3 VIOLET = vec3(0.35, 0.10, 1.00), TEAL = vec3(0.05, 0.60, 0.75);
     float k = fract(x) * 4.0;
-    float f = smoothstep(0.0, 1.0, fract(k));
-    vec3 c0, c1;
-    if (k < 1.0)      { c0 = vec3(1.00, 0.42, 0.05); c1 = vec3(0.85, 0.06, 0.45); }
-    else if (k < 2.0) { c0 = vec3(0.85, 0.06, 0.45); c1 = vec3(0.35, 0.10, 1.00); }
-    else if (k < 3.0) { c0 = vec3(0.35, 0.10, 1.00); c1 = vec3(0.05, 0.60, 0.75); }
-    else              { c0 = vec3(0.05, 0.60, 0.75); c1 = vec3(1.00, 0.42, 0.05); }
-    return mix(c0, c1, f);
+    float i = floor(k);
+    vec3 c0 = i < 1.0 ? AMBER : (i < 2.0 ? MAGENTA : (i < 3.0 ? VIOLET : TEAL));
+    vec3 c1 = i < 1.0 ? MAGENTA : (i < 2.0 ? VIOLET : (i < 3.0 ? TEAL : AMBER));
+    return mix(c0, c1, smoothstep(0.0, 1.0, k - i));
+}
+
+// sin(x) from a corrected parabola per half period (error about 0.001):
+// short code, which is what counts here, where it is compiled at the cut.
+float fastSin(float x) {
+    float f = fract(x * (0.5 / PI) + 0.5) * 2.0 - 1.0;
+    float y = 4.0 * f * (1.0 - abs(f));
+    return 0.225 * (y * abs(y) - y) + y;
 }
 
 void main() {
@@ -91,7 +98,7 @@ void main() {
     brass = max(brass, 0.6 * smoothstep(17.0, 20.0, t));  // and gold again at the end
 
     // The kaleidoscope's centre wanders a little; the whole view breathes.
-    vec2 sp = vec2(vTex.x - 0.9, 0.5 - vTex.y) - 0.05 * vec2(sin(t * 0.31), cos(t * 0.23));
+    vec2 sp = vec2(vTex.x - 0.9, 0.5 - vTex.y) - 0.05 * vec2(fastSin(t * 0.31), fastSin(t * 0.23 + 0.5 * PI));
     screen = vec4(vTex, sp);
     float layerFrac = fract(fall);
     // The nearest layer has passed the camera once it is within 0.2 of it.
@@ -101,12 +108,9 @@ void main() {
     float warp = 0.006 + 0.02 * open + 0.012 * snare;   // heat haze, opening with the filter
     float boost = 1.0 + 0.8 * snare + 0.5 * boom;
     float flare = 0.05 + 0.35 * open + 0.9 * snare + 0.7 * roll + 0.4 * boom;
-    // Worked out in a loop the compiler cannot unroll (its start is unknown
-    // to it), farthest slot first, each turn pushing its results down a row
-    // of plain variables: outputs or a table written at a variable index, or
-    // three unrolled copies, make a much longer compile.
-    vec4 v0[8], v1[8], v2[8];
-    for (int slot = 2 + int(min(t, 0.0)); slot >= 0; slot--) {
+    // Three slots, unrolled by the compiler: a loop would have to carry
+    // every slot's results from turn to turn, which compiles far longer.
+    for (int slot = 0; slot < 3; slot++) {
         float fl = first + float(slot);
         float z = fl + 1.0 - layerFrac;           // 0 here .. 3 far away
         float seed = floor(fall) + fl;            // stays with the layer as it comes closer
@@ -117,31 +121,24 @@ void main() {
         float spokes = 4.0 + floor(fract(hs * 29.3) * 3.0);
         float dir = mod(seed, 2.0) < 0.5 ? 1.0 : -1.0;
         float cells = 1.4 * (1.0 + z);            // perspective: far layers look smaller
-        v2[0] = v1[0]; v1[0] = v0[0]; v0[0] = vec4(seed * 1.3 + dir * t * 0.1, TAU / kfold, kfold / TAU, cells);
-        v2[1] = v1[1]; v1[1] = v0[1]; v0[1] = vec4(t * 1.3 + seed, t * 0.9 + seed, hs * 7.0, fract(hs * 5.3) * 7.0);
+        fold[slot] = vec4(seed * 1.3 + dir * t * 0.1, TAU / kfold, kfold / TAU, cells);
+        shift[slot] = vec4(t * 1.3 + seed, t * 0.9 + seed, hs * 7.0, fract(hs * 5.3) * 7.0);
         // Deeper layers tick later, like echoes: 0.75 s (1.5 beats) per layer.
         float lb = (START + t) * 2.0 - 1.5 * fl;
         float tickb = floor(lb) + smoothstep(0.0, 0.45, fract(lb));
-        v2[2] = v1[2]; v1[2] = v0[2]; v0[2] = vec4(1.0 / n, n / TAU, spokes / TAU, dir * tickb * TAU / n);
+        wheel[slot] = vec4(1.0 / n, n / TAU, spokes / TAU, dir * tickb * TAU / n);
 
         float hue = hueBase + seed * 0.137;
         float fogk = smoothstep(0.3, 2.7, z) * 0.85;
         float keep = boost * (1.0 - fogk);
-        v2[3] = v1[3]; v1[3] = v0[3]; v0[3] = vec4(mix(palette(hue), vec3(1.0, 0.72, 0.30), brass) * keep, fade);
-        v2[4] = v1[4]; v1[4] = v0[4]; v0[4] = vec4(mix(palette(hue + 0.5), vec3(0.4, 0.5, 0.7), brass) * (0.9 * keep), fogk);
+        vec3 opposite = palette(hue + 0.5);
+        tintA[slot] = vec4(mix(palette(hue), vec3(1.0, 0.72, 0.30), brass) * keep, fade);
+        tintB[slot] = vec4(mix(opposite, vec3(0.4, 0.5, 0.7), brass) * (0.9 * keep), fogk);
         // Two lights circle the plane: one in the layer's hue, one in its
-        // complement.
+        // complement (unit vectors: the sine and cosine make |xy| = 1).
         float la = t * 0.6 + seed;
-        v2[5] = v1[5]; v1[5] = v0[5]; v0[5] = vec4(normalize(vec3(cos(la), sin(la), 0.8)), seed * 17.13);
-        v2[6] = v1[6]; v1[6] = v0[6]; v0[6] = vec4(normalize(vec3(-sin(la * 0.7), cos(la * 0.7), 0.5)), TAU / spokes);
-        v2[7] = v1[7]; v1[7] = v0[7]; v0[7] = vec4(palette(hue + 0.5) * (fade * (1.0 - fogk) * flare * (1.0 - brass * 0.7) * 0.2), warp);
+        light1[slot] = vec4(vec3(fastSin(la + 0.5 * PI), fastSin(la), 0.8) * 0.780869, seed * 17.13);
+        light2[slot] = vec4(vec3(-fastSin(la * 0.7), fastSin(la * 0.7 + 0.5 * PI), 0.5) * 0.894427, TAU / spokes);
+        glowC[slot] = vec4(opposite * (fade * (1.0 - fogk) * flare * (1.0 - brass * 0.7) * 0.2), warp);
     }
-    fold[0] = v0[0]; fold[1] = v1[0]; fold[2] = v2[0];
-    shift[0] = v0[1]; shift[1] = v1[1]; shift[2] = v2[1];
-    wheel[0] = v0[2]; wheel[1] = v1[2]; wheel[2] = v2[2];
-    tintA[0] = v0[3]; tintA[1] = v1[3]; tintA[2] = v2[3];
-    tintB[0] = v0[4]; tintB[1] = v1[4]; tintB[2] = v2[4];
-    light1[0] = v0[5]; light1[1] = v1[5]; light1[2] = v2[5];
-    light2[0] = v0[6]; light2[1] = v1[6]; light2[2] = v2[6];
-    glowC[0] = v0[7]; glowC[1] = v1[7]; glowC[2] = v2[7];
 }
