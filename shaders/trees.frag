@@ -172,7 +172,7 @@ void main() {
     int first = hides.w ? 3 : (hides.z ? 2 : (hides.y ? 1 : 0));
     // Only pixels near a visible ridge's crest can meet a tree's edge (the
     // margins keep the derivatives below clean where the test changes).
-    vec4 near = step(-4.0 * px, above) * step(above, 1.3 * TH - 0.03 + 8.0 * px) * step(float(first), LAYER);
+    vec4 near = step(-4.0 * px, above) * step(above, 1.3 * TH - 0.03 + 4.0 * px) * step(float(first), LAYER);
     // The trees of the cell under this pixel and of its neighbours where
     // they can reach it: a tree is narrower than a cell and jitters by an
     // eighth of one, so no others can. How far the widest possible tree
