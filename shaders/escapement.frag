@@ -19,8 +19,9 @@
 // coordinates (one arctangent serves teeth, spokes, grain and the pen), the
 // drop shadow of the brass stage comes from the parts' distance and its
 // screen gradient instead of a second pass, the construction lines share
-// their centres' angles and use the drawing's mirror symmetry, and only the
-// lettering and the timing plot, which cover little of the screen, loop.
+// their centres' angles and use the drawing's mirror symmetry, the timing
+// plot's traces are in closed form, and only the lettering, which covers
+// little of the screen, loops.
 #version 130
 
 uniform sampler2D noiseTex;
@@ -53,10 +54,18 @@ const float RHO = 0.900404;     // tan 42 degrees
 const float PALLET_W = 0.12;    // radial depth of a pallet
 const float SWING = 8.0 * DEG;  // anchor amplitude
 const float CLEAR = 2.5 * DEG;  // a pallet blocks once the anchor is past this
-const float PALLET_SPAN = 12.0 * DEG;
-const float UNDERCUT = 4.0 * DEG;
 const float CRUTCH = 2.45;
 const float MAG = 4.0;          // the detail disc's magnification
+
+// Colours, linear (from sRGB, gamma 2.2).
+const vec3 PAPER_DARK = vec3(0.00137, 0.00942, 0.05610);    // 0.05 0.12 0.27
+const vec3 PAPER_LIGHT = vec3(0.00631, 0.03575, 0.15618);   // 0.10 0.22 0.43
+const vec3 GRID_BLUE = vec3(0.07074, 0.19894, 0.53105);     // 0.30 0.48 0.75
+const vec3 NIGHT = vec3(0.00099, 0.00365, 0.02530);         // 0.043 0.078 0.188, midnight blue
+const vec3 CREAM = vec3(0.89329, 0.81263, 0.62902);         // 0.95 0.91 0.81
+const vec3 WARM = vec3(1.00000, 0.57891, 0.11899);          // 1.0 0.78 0.38
+const vec3 BRASS_DARK = vec3(0.34935, 0.17261, 0.00631);    // 0.62 0.45 0.10
+const vec3 BRASS_LIGHT = vec3(0.69939, 0.42807, 0.08153);   // 0.85 0.68 0.32
 const vec2 INSET_C = vec2(0.33, 0.42);
 
 // Zero that the compiler cannot see through: loops bounded by it stay
@@ -84,16 +93,6 @@ float sdSegment(vec2 p, vec2 a, vec2 b) {
     return length(pa - ba * h);
 }
 
-// Signed distance to the line a->b: negative on its left (counter-clockwise)
-// side. For a line from the origin at angle b, points at slightly larger
-// angles are negative.
-float halfPlane(vec2 p, vec2 a, vec2 b) {
-    vec2 d = normalize(b - a);
-    return (p - a).x * d.y - (p - a).y * d.x;
-}
-
-vec2 polarDir(float a) { return vec2(cos(a), sin(a)); }
-
 float smin(float a, float b, float k) {
     float h = clamp(0.5 + 0.5 * (b - a) / k, 0.0, 1.0);
     return mix(b, a, h) - k * h * (1.0 - h);
@@ -111,19 +110,6 @@ float ink(float d, float w, float px) {
 float dashes(float s, float len, bool dot) {
     float u = fract(s / len);
     return dot ? step(u, 0.62) + step(0.75, u) * step(u, 0.83) : step(u, 0.65);
-}
-
-// ---------------------------------------------------------------- motion
-
-// The wheel's travel and the anchor's swing at a beat; the vertex shader
-// explains the timing and works out the present one.
-vec2 motion(float beat) {
-    float window = 2.0 * asin(CLEAR / SWING) / PI;
-    float n = floor(beat + window);
-    float x = clamp((beat - (n - window)) / window, 0.0, 1.0);
-    float after = max(beat - n, 0.0);
-    float rebound = -0.035 * exp(-after * 18.0) * abs(sin(after * 40.0));
-    return vec2(n - 1.0 + x * x + rebound, sin(PI * (beat + 0.5 * window)));
 }
 
 // ---------------------------------------------------------------- parts
@@ -151,39 +137,37 @@ float sdWheel(float r, float a) {
     return max(d, 0.05 - r);   // arbor hole
 }
 
-// Pallets in the anchor's own frame: annular sectors about the pivot, the
-// locking face an arc of radius RHO (the left pallet is inside it, the right
-// one outside, as the teeth move towards the pivot on the left and away on
-// the right). Their ends are cut back from the locking corner, so the tooth
-// that leaves a pallet's place as it swings in never meets it.
+// Pallets in the anchor's own frame (q relative to the pivot): annular
+// sectors about the pivot, the locking face an arc of radius RHO (the left
+// pallet is inside it, the right one outside, as the teeth move towards the
+// pivot on the left and away on the right). The left one locks while its
+// end reaches past 222 degrees, the right one while its end reaches below
+// 318 (both less CLEAR). Their ends are cut back by 4 degrees from the
+// locking corner, so the tooth that leaves a pallet's place as it swings in
+// never meets it; their sides are radii 12 and 5 degrees from the locking
+// end. The cuts are lines written out (unit normal, offset).
 float sdPallets(vec2 q) {
     float len = length(q);
-    // Left: locks while its end reaches past 222 degrees.
-    float e = 222.0 * DEG - CLEAR;
     float left = abs(len - (RHO - PALLET_W * 0.5)) - PALLET_W * 0.5;
-    left = max(left, halfPlane(q, RHO * polarDir(e), (RHO - PALLET_W) * polarDir(e - UNDERCUT)));
-    left = max(left, max(halfPlane(q, vec2(0.0), polarDir(e - PALLET_SPAN)),
-                         -halfPlane(q, vec2(0.0), polarDir(e + 5.0 * DEG))));
-    // Right: locks while its end reaches below 318 degrees.
-    float f = 318.0 * DEG + CLEAR;
+    left = max(max(left, dot(q, vec2(0.89544, -0.44519)) + 0.36715),
+               max(dot(q, vec2(-0.46175, 0.88701)), dot(q, vec2(0.70091, -0.71325))));
     float right = abs(len - (RHO + PALLET_W * 0.5)) - PALLET_W * 0.5;
-    right = max(right, halfPlane(q, RHO * polarDir(f), (RHO + PALLET_W) * polarDir(f + UNDERCUT)));
-    right = max(right, max(halfPlane(q, vec2(0.0), polarDir(f - 5.0 * DEG)),
-                           -halfPlane(q, vec2(0.0), polarDir(f + PALLET_SPAN))));
+    right = max(max(right, dot(q, vec2(-0.14429, -0.98954)) - 0.46648),
+                max(dot(q, vec2(-0.70091, -0.71325)), dot(q, vec2(0.46175, 0.88701))));
     return min(left, right);
 }
 
 // The anchor, with q the point in its own frame relative to the pivot: a
 // hub on the pivot, an arch over the wheel (concentric with it, clear of
-// the teeth at any swing, its ends cut along radii at 41 degrees) and the
-// two pallets at its ends.
+// the teeth at any swing, its ends cut along radii at 41 degrees), bars
+// from the arch ends (at 131 and 49 degrees on radius 1.2) into the pallets
+// (at 211 and 330 degrees about the pivot), and the two pallets.
 float sdAnchor(vec2 q) {
     vec2 w = q + PIVOT;   // from the wheel's centre
     float arch = max(abs(length(w) - 1.2) - 0.055, dot(vec2(abs(w.x), w.y), vec2(0.75471, -0.65606)));
     float hub = min(length(q) - 0.15, length(vec2(q.x, q.y - clamp(q.y, 1.2 - PIVOT.y, 0.0))) - 0.07);
-    // Pallet holders: short bars from the arch ends into the pallets.
-    vec2 hl = (RHO - 0.07) * polarDir(211.0 * DEG), hr = (RHO + 0.07) * polarDir(330.0 * DEG);
-    float holders = min(sdSegment(w, 1.2 * polarDir(131.0 * DEG), hl + PIVOT), sdSegment(w, 1.2 * polarDir(49.0 * DEG), hr + PIVOT)) - 0.045;
+    float holders = min(sdSegment(w, vec2(-0.78727, 0.90565), vec2(-0.71180, 0.91794)),
+                        sdSegment(w, vec2(0.78727, 0.90565), vec2(0.84039, 0.86043))) - 0.045;
     float d = smin(smin(arch, hub, 0.05), holders, 0.03);
     d = smin(d, sdPallets(q), 0.012);
     return max(d, 0.045 - length(q));   // pivot hole
@@ -240,9 +224,9 @@ const int TEXT[46] = int[46](31599, 27565, 23402, 11245, 18727, 29847, 29842, 23
                              27502, 31143, 29842, 11245, 29847, 18727, 0, 11245, 0, 0, 23497, 1040, 11415);
 
 // Lettering and the title block's frame at screen point p; four samples per
-// pixel give smooth glyph edges, taken only near the text. Each sample's
-// run of text follows from where it lies. The caption waits for the detail
-// view.
+// pixel give smooth glyph edges, taken only near the text (the loop tests
+// at its end, so a pixel away from the text takes one pass). The caption
+// waits for the detail view.
 float lettering(vec2 p, float pxs, float showCaption) {
     vec2 lo = vec2(1.40, 0.05), hi = vec2(1.765, 0.21);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
@@ -250,35 +234,46 @@ float lettering(vec2 p, float pxs, float showCaption) {
     float ink = clamp(0.5 - (abs(max(d.x, d.y)) - 0.9 * pxs) / pxs, 0.0, 1.0);
     ink = max(ink, clamp(0.5 - (abs(p.y - 0.115) - 0.5 * pxs) / pxs, 0.0, 1.0) * inside);
     ink = max(ink, clamp(0.5 - (abs(p.x - 1.655) - 0.5 * pxs) / pxs, 0.0, 1.0) * inside * step(0.115, p.y));
+    // The runs of text: top left corner, glyph pixel size, first glyph and
+    // length. The title, the title block's two lines and its scale, the
+    // detail's caption.
+    bool caption = p.y > 0.5;
+    vec3 at = p.y < 0.11 ? vec3(1.452, 0.063, 0.0085) : p.y < 0.16 ? vec3(1.412, 0.128, 0.0036)
+            : caption ? vec3(0.215, 0.712, 0.0045) : p.x < 1.66 ? vec3(1.412, 0.172, 0.0036) : vec3(1.672, 0.172, 0.0036);
+    ivec2 run = p.y < 0.11 ? ivec2(0, 8) : p.y < 0.16 ? ivec2(8, 17) : caption ? ivec2(33, 8) : p.x < 1.66 ? ivec2(25, 8) : ivec2(43, 3);
     float cover = 0.0;
-    bool near = (p.x > 1.4 && p.y < 0.22) || (p.y > 0.7 && p.y < 0.74 && p.x < 0.5);
-    for (int i = zero; i < (near ? 4 : 0); ++i) {
-        vec2 s = p + 0.25 * pxs * vec2(float(i & 1) * 2.0 - 1.0, float((i >> 1) & 1) * 2.0 - 1.0);
-        // The runs of text: top left corner, glyph pixel size, first glyph
-        // and length. The title, the title block's two lines and its scale,
-        // the detail's caption.
-        bool caption = s.y > 0.5;
-        vec3 at = s.y < 0.11 ? vec3(1.452, 0.063, 0.0085) : s.y < 0.16 ? vec3(1.412, 0.128, 0.0036)
-                : caption ? vec3(0.215, 0.712, 0.0045) : s.x < 1.66 ? vec3(1.412, 0.172, 0.0036) : vec3(1.672, 0.172, 0.0036);
-        ivec2 run = s.y < 0.11 ? ivec2(0, 8) : s.y < 0.16 ? ivec2(8, 17) : caption ? ivec2(33, 8) : s.x < 1.66 ? ivec2(25, 8) : ivec2(43, 3);
-        vec2 g = (s - at.xy) / at.z;
+    int samples = (p.x > 1.4 && p.y < 0.22) || (p.y > 0.7 && p.y < 0.74 && p.x < 0.5) ? 4 : 1;
+    int i = zero;
+    do {
+        vec2 g = (p + 0.25 * pxs * vec2(float(i & 1) * 2.0 - 1.0, float((i >> 1) & 1) * 2.0 - 1.0) - at.xy) / at.z;
         int ci = int(floor(g.x * 0.25));
         float cx = g.x - float(ci) * 4.0;
-        if (g.y < 0.0 || g.y >= 5.0 || ci < 0 || ci >= run.y || cx >= 3.0) continue;
+        bool glyph = g.y >= 0.0 && g.y < 5.0 && ci >= 0 && ci < run.y && cx < 3.0;
         int bit = 14 - (int(g.y) * 3 + int(cx));
-        cover += float((TEXT[run.x + ci] >> bit) & 1) * (caption ? 0.25 * showCaption : 0.25);
-    }
-    return max(ink, cover);
+        cover += glyph ? float((TEXT[run.x + (glyph ? ci : 0)] >> bit) & 1) : 0.0;
+    } while (++i < samples);
+    return max(ink, cover * (caption ? 0.25 * showCaption : 0.25) * step(2.0, float(samples)));
 }
 
 // ---------------------------------------------------------------- timing plot
 
+// sin and cos of a number of turns, to within 0.001: a parabola per half
+// turn, sharpened. The built-ins cost the software rasteriser several times
+// as much.
+vec2 sinCos(float turns) {
+    vec2 v = 2.0 * fract(vec2(turns, turns + 0.25)) - 1.0;
+    vec2 w = 4.0 * v * (abs(v) - 1.0);
+    return w * (0.775 + 0.225 * abs(w));
+}
+
 // A recorder's trace under the detail view, scrolling with time: the
 // anchor's swing (a sine) and the wheel's travel (a staircase, one step a
-// beat, wrapping every four teeth), with a mark at every beat and the pen at
-// the right edge. Returns the coverage of the cream and of the warm ink.
-// The traces need the motion at three neighbouring times (value and slope),
-// taken only inside the plot.
+// beat, wrapping every four teeth, the fourth at the top), with a mark at
+// every beat and the pen at the right edge. Returns the coverage of the
+// cream and of the warm ink.
+// The traces and their slopes, which keep the lines even where they are
+// steep, are in closed form; the wheel's little rebound is too small to
+// show here.
 vec2 timingPlot(vec2 p, float pxs, float t) {
     vec2 lo = vec2(0.07, 0.775), hi = vec2(0.60, 0.955);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
@@ -292,22 +287,21 @@ vec2 timingPlot(vec2 p, float pxs, float t) {
     float axis = clamp(0.5 - (abs(p.y - mid) - 0.4 * pxs) / pxs, 0.0, 1.0) * dashes(p.x, 0.02, false);
     float ticks = clamp(0.5 - (abs(fract(beat + 0.5) - 0.5) * w / (2.0 * SPAN) - 0.5 * pxs) / pxs, 0.0, 1.0)
                 * step(abs(p.y - hi.y), 0.012);
-    float e = pxs * SPAN / w;
-    vec2 y0 = vec2(0.0), y1 = vec2(0.0), y2 = vec2(0.0);
-    for (int i = zero; i < (inside > 0.0 ? 3 : 0); ++i) {
-        vec2 mo = motion((START + tau + float(i - 1) * e) * 2.0);
-        vec2 y = vec2(mid - 0.38 * h * mo.y, hi.y - 0.1 * h - 0.8 * h * fract(mo.x * 0.25));
-        y0 = i == 0 ? y : y0;
-        y1 = i == 1 ? y : y1;
-        y2 = y;
-    }
-    vec2 slope = (y2 - y0) / (2.0 * pxs);
-    // Where the staircase wraps the slope is meaningless: draw nothing there.
-    vec2 dist = abs(p.y - y1) * inversesqrt(1.0 + slope * slope);
-    dist.y = abs(y2.y - y0.y) > 0.3 * h ? 1.0 : dist.y;
+    const float WINDOW = 2.0 * asin(CLEAR / SWING) / PI;
+    float n = floor(beat + WINDOW);
+    float x = clamp((beat - (n - WINDOW)) / WINDOW, 0.0, 1.0);
+    float travel = 1.0 - fract((1.0 - n - x * x) * 0.25);
+    float dTravel = 0.5 * x * (1.0 - step(1.0, x)) / WINDOW;   // per beat
+    vec2 swing = sinCos(0.5 * beat + 0.25 * WINDOW);
+    float perX = 2.0 * SPAN / w;   // beats per screen unit
+    vec2 y = vec2(mid - 0.38 * h * swing.x, hi.y - 0.1 * h - 0.8 * h * travel);
+    vec2 slope = vec2(-0.38 * h * PI * swing.y, -0.8 * h * dTravel) * perX;
+    vec2 dist = abs(p.y - y) * inversesqrt(1.0 + slope * slope);
+    // Where the staircase wraps, within a pixel, draw nothing.
+    dist.y = min(travel, 1.0 - travel) < dTravel * perX * pxs ? 1.0 : dist.y;
     vec2 trace = clamp(0.5 - (dist - 0.8 * pxs) / pxs, 0.0, 1.0) * step(0.0, tau) * inside;
     // The pen: a dot on each trace at the right edge.
-    vec2 penAt = vec2(length(p - vec2(hi.x, mid - 0.38 * h * now.y)), length(p - vec2(hi.x, hi.y - 0.1 * h - 0.8 * h * fract(now.x * 0.25))));
+    vec2 penAt = vec2(length(p - vec2(hi.x, mid - 0.38 * h * now.y)), length(p - vec2(hi.x, hi.y - 0.1 * h - 0.8 * h * (1.0 - fract(-now.x * 0.25)))));
     trace = max(trace, clamp(0.5 - (penAt - 2.2 * pxs) / pxs, 0.0, 1.0));
     return vec2(max(max(frame, axis * inside), max(ticks, trace.x)), trace.y) * step(max(d.x, d.y), 0.02);
 }
@@ -320,8 +314,6 @@ vec2 timingPlot(vec2 p, float pxs, float t) {
 vec3 toneMap(vec3 x) {
     return sqrt(clamp((x * (0.096683 + 6.608684 * x)) / (0.14 + x * (1.012528 + 6.415017 * x)), 0.0, 1.0));
 }
-
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 
 void main() {
     float t = iTime;
@@ -420,13 +412,13 @@ void main() {
     bool onAnchor = anchorIn > 0.5;
     vec2 grainUV = onAnchor ? vec2(qa.x * 0.08, qa.y * 1.9) + 0.3 : vec2(r * 1.7, a * 0.02 + 0.5);
     vec3 nz = texture(noiseTex, fract(t > 9.7 && solid > 0.0 ? grainUV : screen * 0.55 + vec2(0.1, 0.3))).rgb;
-    vec3 paper = mix(toLinear(vec3(0.05, 0.12, 0.27)), toLinear(vec3(0.10, 0.22, 0.43)),
+    vec3 paper = mix(PAPER_DARK, PAPER_LIGHT,
                      0.55 + 0.35 * (nz.r - 0.5) + 0.15 * (nz.b - 0.5));
     vec2 gd = abs(fract(drawing * 4.0 - 0.5) - 0.5) * 0.25;
     vec2 gd2 = abs(fract(drawing - 0.5) - 0.5);
     float grid = 0.10 * clamp(0.5 - (min(gd.x, gd.y) - 0.35 * pxMain) / pxMain, 0.0, 1.0)
                + 0.16 * clamp(0.5 - (min(gd2.x, gd2.y) - 0.5 * pxMain) / pxMain, 0.0, 1.0);
-    paper = mix(paper, toLinear(vec3(0.30, 0.48, 0.75)), grid * (0.7 + 0.6 * kick) * mix(0.5, 1.0, smoothstep(0.0, 0.8, t)));
+    paper = mix(paper, GRID_BLUE, grid * (0.7 + 0.6 * kick) * mix(0.5, 1.0, smoothstep(0.0, 0.8, t)));
 
     // A front spreads from the wheel's centre with the closing roll; behind
     // it the drawing is metal and the paper is night.
@@ -435,12 +427,11 @@ void main() {
     float brassT = smoothstep(front + 0.06, front - 0.06, fromO);
     float glowX = (fromO - front) / 0.018;
     float frontGlow = exp(-glowX * glowX) * step(9.8, t) * (1.0 - smoothstep(11.5, 11.9, t));
-    vec3 ground = mix(paper, toLinear(vec3(0.043, 0.078, 0.188)) * (0.75 + 0.5 * nz.r), brassT);
+    vec3 ground = mix(paper, NIGHT * (0.75 + 0.5 * nz.r), brassT);
 
-    vec3 cream = toLinear(vec3(0.95, 0.91, 0.81));
     // Light fill of the parts in the drawing, hatched anchor.
-    vec3 col = mix(ground, mix(ground, cream, 0.07), solid * smoothstep(1.8, 2.6, t) * (1.0 - brassT));
-    col = mix(col, cream, hatch * 0.55 * (1.0 - brassT));
+    vec3 col = mix(ground, mix(ground, CREAM, 0.07), solid * smoothstep(1.8, 2.6, t) * (1.0 - brassT));
+    col = mix(col, CREAM, hatch * 0.55 * (1.0 - brassT));
 
     // Brass: the grain read above, bevelled edges lit from the upper left, a
     // drop shadow. The bevel's slope is the gradient of the part's distance.
@@ -448,7 +439,7 @@ void main() {
     vec2 g = vec2(dFdx(dPart), dFdy(dPart));
     col *= 1.0 - 0.7 * shadow * brassT * (1.0 - solid);
     float tone = nz.g;
-    vec3 albedo = mix(toLinear(vec3(0.62, 0.45, 0.10)), toLinear(vec3(0.85, 0.68, 0.32)), tone) * 0.65;
+    vec3 albedo = mix(BRASS_DARK, BRASS_LIGHT, tone) * 0.65;
     g *= inversesqrt(max(dot(g, g), 1e-12));
     float bevel = 1.0 - smoothstep(0.0, 0.03, -dPart);
     vec3 nrm = normalize(vec3(g * bevel * 1.5, 1.0));
@@ -472,11 +463,10 @@ void main() {
     col = mix(col, albedo * 0.25, crutchIn * (1.0 - hidden) * (1.0 - solid) * brassT);
 
     // Ink: cream lines on blue; behind the front they become faint chalk.
-    vec3 warm = toLinear(vec3(1.0, 0.78, 0.38));
-    col = mix(col, cream * (1.0 + 0.3 * kick), thin * 0.55 * (1.0 - 0.65 * brassT));
-    col = mix(col, cream, outline * 0.95 * mix(1.0, 0.35, brassT));
-    col = mix(col, warm * 1.4, accent);
-    col += warm * frontGlow * (0.25 + 1.5 * max(outline, thin));
+    col = mix(col, CREAM * (1.0 + 0.3 * kick), thin * 0.55 * (1.0 - 0.65 * brassT));
+    col = mix(col, CREAM, outline * 0.95 * mix(1.0, 0.35, brassT));
+    col = mix(col, WARM * 1.4, accent);
+    col += WARM * frontGlow * (0.25 + 1.5 * max(outline, thin));
 
     // The detail disc: a shadowed rim, the circle it magnifies on the
     // drawing and a leader line between them.
@@ -490,8 +480,8 @@ void main() {
     overlay = max(overlay, lettering(screen, pxs, step(0.2, insetR)) * smoothstep(2.2, 3.2, t));
     vec2 trace = timingPlot(screen, pxs, t) * smoothstep(3.6, 4.6, t);
     overlay = max(overlay, trace.x);
-    col = mix(col, cream, overlay * 0.9 * (1.0 - 0.6 * brassT));
-    col = mix(col, warm * 1.2, trace.y * (1.0 - 0.5 * brassT));
+    col = mix(col, CREAM, overlay * 0.9 * (1.0 - 0.6 * brassT));
+    col = mix(col, WARM * 1.2, trace.y * (1.0 - 0.5 * brassT));
 
     // Fade up from the dark of the weights.
     vec2 vq = vec2(screen.x / 1.8 - 0.5, screen.y - 0.5);

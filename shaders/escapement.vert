@@ -34,7 +34,7 @@ const float CLEAR = 2.5 * DEG;   // a pallet blocks once the anchor is past this
 // its centre in the middle of that window, so one pallet lets go at +-CLEAR
 // and the other is in place at -+CLEAR exactly when the tooth lands.
 // Returns the wheel's travel in teeth and the anchor's swing (-1..1). The
-// fragment shader's timing plot repeats this.
+// fragment shader's timing plot draws the same curves.
 vec2 motion(float beat) {
     float window = 2.0 * asin(CLEAR / SWING) / PI;   // in beats
     float n = floor(beat + window);                 // the tick being reached
