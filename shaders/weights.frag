@@ -108,14 +108,16 @@ vec3 profile(float y) {
 }
 
 // Offset from the centre line of an oval chain link to (u, y) in the view
-// plane, for a link turned so that it shows k of its width across the view
-// (1 facing the camera, near 0 edge-on): the distance in the squeezed frame
-// over the length of its gradient.
-vec2 linkOffset(float u, float y, float k) {
-    vec2 w = vec2(u / k, sign(y) * max(abs(y) - LE, 0.0));
+// plane (xy) and its length (z), for a link turned so that it shows k of its
+// width across the view (1 facing the camera, near 0 edge-on; 1/k given):
+// the distance in the squeezed frame over the length of its gradient.
+vec3 linkOffset(float u, float y, float invK) {
+    vec2 w = vec2(u * invK, sign(y) * max(abs(y) - LE, 0.0));
     float l = length(w);
-    vec2 g = vec2(w.x / k, w.y) / l;
-    return g * ((l - LR) / dot(g, g));
+    vec2 g = vec2(w.x * invK, w.y);
+    float gl = inversesqrt(dot(g, g));
+    float d = (l - LR) * l * gl;
+    return vec3(g * (d * gl), abs(d));
 }
 
 // The small parts round the axis (knob below the tube, stem and eye on the
@@ -124,21 +126,26 @@ vec2 linkOffset(float u, float y, float k) {
 // part is a round section swept along a centre line, or round a point, so
 // the offset from its centre line over its radius gives the normal. Chain
 // links alternate between the zy plane (even, starting with the one hooked
-// into the eye) and the xy plane (odd); k holds how wide each kind shows.
-// Returns the offset (xy) and the radius (z) of the part nearest outside.
-vec3 smallParts(float u, float y, vec2 k) {
-    vec2 e = vec2(u, y + 0.005);
-    vec3 best = vec3(e, 0.05);   // knob
-    vec2 f = vec2(u, y - clamp(y, WH - 0.006, WH + 0.12));
-    best = length(f) - 0.028 < length(best.xy) - best.z ? vec3(f, 0.028) : best;   // stem
-    vec2 g = vec2(u, y - EYE_Y);
-    g -= normalize(g) * EYE_R;
-    best = length(g) - 0.013 < length(best.xy) - best.z ? vec3(g, 0.013) : best;   // eye
+// into the eye) and the xy plane (odd); invK holds how narrow each kind
+// shows. Returns the offset (xy) and the radius (z) of the part nearest
+// outside.
+vec3 smallParts(float u, float y, vec2 invK) {
+    vec3 best = vec3(u, y + 0.005, 0.05);   // knob
+    float gap = length(best.xy) - 0.05;
+    vec2 f = vec2(u, y - clamp(y, WH - 0.006, WH + 0.12));   // stem
+    float d = length(f) - 0.028;
+    best = d < gap ? vec3(f, 0.028) : best;
+    gap = min(gap, d);
+    vec2 g = vec2(u, y - EYE_Y);   // eye
+    float lg = length(g);
+    d = abs(lg - EYE_R) - 0.013;
+    best = d < gap ? vec3(g * (1.0 - EYE_R / lg), 0.013) : best;
+    gap = min(gap, d);
     float s = y - (EYE_Y + EYE_R - 2.0 * LW + LE + LR);
-    vec2 a = linkOffset(u, s - max(2.0 * floor(s / (2.0 * PITCH) + 0.5), 0.0) * PITCH, k.x);
-    vec2 b = linkOffset(u, s - max(2.0 * floor(s / (2.0 * PITCH)) + 1.0, 1.0) * PITCH, k.y);
-    vec2 link = dot(a, a) < dot(b, b) ? a : b;
-    return length(link) - LW < length(best.xy) - best.z ? vec3(link, LW) : best;
+    vec3 a = linkOffset(u, s - max(2.0 * floor(s / (2.0 * PITCH) + 0.5), 0.0) * PITCH, invK.x);
+    vec3 b = linkOffset(u, s - max(2.0 * floor(s / (2.0 * PITCH)) + 1.0, 1.0) * PITCH, invK.y);
+    a = a.z < b.z ? a : b;
+    return a.z - LW < gap ? vec3(a.xy, LW) : best;
 }
 
 // ---------------------------------------------------------------- light
@@ -185,8 +192,8 @@ void main() {
     }
     bool body = y >= 0.0 && y <= WH;
     tHit = body ? tHit : 1e9;
-    vec2 radial = (o.xz + tHit * rd.xz) / pr.x;
-    vec3 nrm = normalize(vec3(radial.x, -pr.y, radial.y));
+    vec2 radial = o.xz + tHit * rd.xz;
+    vec3 nrm = normalize(vec3(radial.x, -pr.y * pr.x, radial.y));
     float occ = pr.z;
     // The flat ring on top, seen once the camera is above it.
     float tTop = (WH - o.y) / rd.y;
@@ -217,7 +224,7 @@ void main() {
     float tAxis = -B / A;
     vec2 back = -rd.xz * inversesqrt(A);
     vec2 sideways = vec2(-back.y, back.x);
-    vec3 part = smallParts(dot(o.xz, sideways), o.y + tAxis * rd.y, max(abs(back), 0.05));
+    vec3 part = smallParts(dot(o.xz, sideways), o.y + tAxis * rd.y, 1.0 / max(abs(back), 0.05));
     vec3 pn = vec3(part.xy / part.z, 0.0);
     pn.z = sqrt(max(1.0 - dot(pn.xy, pn.xy), 0.0));
     bool small = !body && pn.z > 0.0;
