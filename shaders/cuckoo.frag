@@ -206,20 +206,25 @@ void main() {
     vec3 green = leaves < stem ? lin(vec3(0.25, 0.6, 0.33)) * (0.8 + 0.2 * ss(leaves * -50.0)) : lin(vec3(0.18, 0.42, 0.2));
     col = mix(col, green, cover(min(stem, leaves)));
     // The flowers lie apart, so only the nearest one (for its size) is
-    // drawn: its petals (the big one outlined), then its heart.
+    // drawn: its petals (the big one outlined), then its heart. On a door
+    // it is the door's edelweiss, painted on the door below.
+    bool onDoor = doorCover > 0.5;
     vec2 bc = f - vec2(0.5, 0.06), uc = f - vec2(0.33, -0.2), cc = f - vec2(0.72, -0.08);
     float nb = dot(bc, bc), nu = dot(uc, uc) * 3.6, nc = dot(cc, cc) * 4.5;
-    bool isBig = nb < min(nu, nc);
-    bool isBlue = !isBig && nu < nc;
-    vec2 nq = isBig ? bc.yx : isBlue ? uc.yx : cc;
+    bool isBig = !onDoor && nb < min(nu, nc);
+    bool isBlue = !onDoor && !isBig && nu < nc;
+    vec2 nq = onDoor ? dq - vec2(-DOOR_A * 0.5, -0.02) : isBig ? bc.yx : isBlue ? uc.yx : cc;
     float fl = length(nq);
-    float petals = sdFlower(nq, isBig ? 0.085 : isBlue ? 0.045 : 0.04, isBig);
+    float petals = sdFlower(nq, onDoor ? 0.03 : isBig ? 0.085 : isBlue ? 0.045 : 0.04, onDoor || isBig);
     vec3 petalCol = isBig ? mix(lin(vec3(0.85, 0.25, 0.21)), lin(vec3(0.95, 0.5, 0.3)), ss((fl - 0.02) * 16.667))
                           : isBlue ? lin(vec3(0.23, 0.44, 0.72)) * (1.0 + 0.4 * glow) : lin(CREAM);
-    col = mix(col, isBig ? lin(vec3(0.25, 0.12, 0.08)) : petalCol, cover(petals - (isBig ? 0.004 : 0.0)));
-    col = mix(col, petalCol, cover(petals));
-    vec3 heartCol = isBig ? lin(YOLK) : isBlue ? lin(CREAM) : lin(vec3(0.85, 0.25, 0.21));
-    col = mix(col, heartCol, cover(fl - (isBig ? 0.022 : isBlue ? 0.012 : 0.011)));
+    vec3 heartCol = isBig || onDoor ? lin(YOLK) : isBlue ? lin(CREAM) : lin(vec3(0.85, 0.25, 0.21));
+    float petalCover = cover(petals);
+    float heartCover = cover(fl - (onDoor ? 0.009 : isBig ? 0.022 : isBlue ? 0.012 : 0.011));
+    float facade = onDoor ? 0.0 : 1.0;
+    col = mix(col, isBig ? lin(vec3(0.25, 0.12, 0.08)) : petalCol, cover(petals - (isBig ? 0.004 : 0.0)) * facade);
+    col = mix(col, petalCol, petalCover * facade);
+    col = mix(col, heartCol, heartCover * facade);
     // A painted heart above the arch.
     vec2 hq = vec2(ax, 0.37 - p.y);
     float heart = hq.y > hq.x - 0.004 ? length(hq - vec2(0.011, -0.007)) - 0.014 : sdSegment(hq, vec2(0.011, -0.007), vec2(0.0, 0.02)) - 0.009;
@@ -287,9 +292,8 @@ void main() {
     dcol *= 0.8 + 0.2 * ss((abs(fract(u * 20.0) - 0.5) * 0.05 - 0.002) * 333.3);
     float panel = max(sdArch(dq * 1.25 + vec2(DOOR_A * 0.25, 0.03)), dq.x * 1.25 + 0.02);
     vec3 front = dcol * (1.0 - 0.25 * cover(abs(panel) - 0.004));
-    vec2 fq = dq - vec2(-DOOR_A * 0.5, -0.02);
-    front = mix(front, lin(CREAM), cover(sdFlower(fq, 0.03, true)));
-    front = mix(front, lin(YOLK), cover(length(fq) - 0.009));
+    front = mix(front, lin(CREAM), petalCover * (1.0 - facade));
+    front = mix(front, lin(YOLK), heartCover * (1.0 - facade));
     front = mix(front, lin(GOLD) * (0.7 + 0.6 * ss((0.009 - length(dq - vec2(-0.021, -0.087))) * 111.1)),
                 cover(length(dq - vec2(-0.018, -0.09)) - 0.009));
     dcol = mix(dcol * 0.8, front, shades.w);
