@@ -83,15 +83,6 @@ vec2 cosSin(float a) {
 // Turns by the angle whose cosine and sine are cs.
 mat2 rotation(vec2 cs) { return mat2(cs.x, cs.y, -cs.y, cs.x); }
 
-// (sin, cos) of every multiple of 15 degrees: the disc's corners and the
-// numerals' turns.
-const vec2 kDirs[24] = vec2[24](vec2(0.0, 1.0), vec2(0.258819, 0.965926), vec2(0.5, 0.866025), vec2(0.707107, 0.707107),
-                                vec2(0.866025, 0.5), vec2(0.965926, 0.258819), vec2(1.0, 0.0), vec2(0.965926, -0.258819),
-                                vec2(0.866025, -0.5), vec2(0.707107, -0.707107), vec2(0.5, -0.866025), vec2(0.258819, -0.965926),
-                                vec2(0.0, -1.0), vec2(-0.258819, -0.965926), vec2(-0.5, -0.866025), vec2(-0.707107, -0.707107),
-                                vec2(-0.866025, -0.5), vec2(-0.965926, -0.258819), vec2(-1.0, 0.0), vec2(-0.965926, 0.258819),
-                                vec2(-0.866025, 0.5), vec2(-0.707107, 0.707107), vec2(-0.5, 0.866025), vec2(-0.258819, 0.965926));
-
 // The numerals from XII round to XI (four is IIII, as on clocks), each as
 // up to four letters: the letter's centre in letter heights (I is 0.26
 // wide, V and X 0.62, with 0.1 between letters, the numeral centred) plus
@@ -146,7 +137,7 @@ void main() {
     // clockwise from twelve; each half is a triangle from the centre,
     // clockwise as the culling wants.
     int a0 = (min(face, 23) + (corner == 2 ? 1 : 0) + 23) % 24;
-    vec3 disc = corner == 0 ? vec3(0.0, 0.0, 0.002) : vec3(kDirs[a0], 0.002);
+    vec3 disc = corner == 0 ? vec3(0.0, 0.0, 0.002) : vec3(cosSin(float(a0) * (PI / 12.0)).yx, 0.002);
     // Front board (layout.h: walls at x = +-1.25 from y = -1.55 to the eaves
     // at 1.25, the gable to 2.22), the same triangles as the mesh's.
     int b = (face - 24) * 3 + corner;
@@ -172,7 +163,7 @@ void main() {
     // reach 0.08 past its first letter's left edge, and as far on the right.
     numX = kNumerals[sector];
     float first = numX.x - 10.0 * floor(numX.x * 0.1 + 0.5);
-    numRot = vec3(kDirs[2 * sector].yx, (numX.x < 15.0 ? 0.13 : 0.31) - first + 0.08);
+    numRot = vec3(cosSin(float(sector) * (PI / 6.0)), (numX.x < 15.0 ? 0.13 : 0.31) - first + 0.08);
     if (!(band == 0 && takeOver)) {
         numX = vec4(4.9);
         numRot = vec3(1.0, 0.0, -1e3);
