@@ -168,8 +168,13 @@ vec3 toneMap(vec3 x) {
     return sqrt(clamp((x * (0.103129 + 7.519213 * x)) / (0.14 + x * (1.080030 + 7.298864 * x)), 0.0, 1.0));
 }
 
+// Zero that the compiler cannot see through, so that the loop bounded by
+// it stays a loop.
+int zero;
+
 void main() {
     float t = iTime;
+    zero = int(min(t, 0.0));
     vec3 rd = normalize(rayDir);
 
     // The weight whose axis the ray passes nearest; the columns are far
@@ -336,10 +341,13 @@ void main() {
 
     // Dust motes drifting in the lamp light: planes of scattered points
     // between the camera and the board, each point a soft disc that
-    // twinkles, brightest where the lamp's cone passes, upper left.
+    // twinkles, brightest where the lamp's cone passes, upper left. One
+    // plane a turn of a loop that the compiler keeps (a shorter program,
+    // quicker to build) and that tests at its end (no idle last turn).
     float dust = 0.0;
     float toPlane = 1.0 / rd.z;
-    for (int i = 0; i < 3; ++i) {
+    int i = zero;
+    do {
         float fl = float(i);
         float tp = (1.2 - fl * 0.55 - eye.z) * toPlane;
         vec2 g = (eye.xy + rd.xy * tp) * (5.0 + fl) + vec2(fl * 7.3, t * (0.05 + 0.02 * fl));
@@ -349,7 +357,7 @@ void main() {
         float disc = clamp((size - length(g - cell - 0.2 - 0.6 * fract(rnd * vec2(13.1, 71.7)))) / (0.7 * size), 0.0, 1.0);
         float twinkle = 0.6 + 0.4 * wave(vec3(t * 0.2706 + rnd * 6.366)).x;
         dust += disc * disc * (3.0 - 2.0 * disc) * step(0.55, rnd) * step(tp, tHit) * twinkle * (i == 0 ? 0.05 : 0.09);
-    }
+    } while (++i < 3);
     vec2 lit = eye.xy + rd.xy * (0.375 - eye.z) * toPlane - vec2(-0.5, 0.5);
     col += LAMP_COL * 0.12 * exp(-dot(lit, lit) * 0.9) * dust;
 
