@@ -204,29 +204,34 @@ void main() {
     vec3 toLamp = kLampPos - mPos;
     float d2 = dot(toLamp, toLamp);
     vec3 l = toLamp * inversesqrt(d2);
-    vec3 lampCol = kLampCol * (lamp.x / (1.0 + 0.6 * d2) * (isWall ? mix(0.12, 1.0, lit) : 1.0));
     float nv = max(dot(n, v), 0.0);
     float f1 = 1.0 - nv, f2 = f1 * f1;
     float fres = f2 * f2 * f1;
+    // The light's strengths come first, as plain numbers, and meet the
+    // colours once. Lamp: falls off with distance, dimmed on the wall where
+    // the clock shadows it.
+    float lampI = lamp.x / (1.0 + 0.6 * d2) * (isWall ? mix(0.12, 1.0, lit) : 1.0) * max(dot(n, l), 0.0);
     // Blinn-Phong, x^g approximated as (1 - (1 - x) g / 8)^8.
     float nh = max(1.0 - (1.0 - dot(n, normalize(l + v))) * gloss * 0.125, 0.0);
     nh *= nh;
     nh *= nh;
     float spec = nh * nh * (gloss + 8.0) * 0.04;
-    vec3 c = lampCol * max(dot(n, l), 0.0) * (albedo + (specCol + (1.0 - specCol) * (fres * 0.5)) * spec);
     // Moonlight from a window up to the right: a soft cool fill.
-    c += kMoonCol * gain * max(dot(n, kMoonDir), 0.0) * albedo;
+    float moonI = gain * max(dot(n, kMoonDir), 0.0);
     // What polished metal mirrors: the lamp's glow and the dark room.
     vec3 r = reflect(-v, n);
     float rl = max(dot(r, l), 0.0), rl2 = rl * rl;
-    vec3 env = kLampCol * (0.5 * rl2 * rl2 * rl2 + 0.03 * max(-r.y, 0.0)) + vec3(0.01, 0.014, 0.03) * max(r.y, 0.0);
-    c += (specCol + (1.0 - specCol) * (fres * 0.3)) * env * (gain * min(gloss * (1.0 / 60.0), 1.0));
+    float envK = gain * min(gloss * (1.0 / 60.0), 1.0);
+    float envLamp = (0.5 * rl2 * rl2 * rl2 + 0.03 * max(-r.y, 0.0)) * envK, envRoom = max(r.y, 0.0) * envK;
     // Cool rim from behind, and the ambient: warm floor bounce, blue above;
     // the wall has its own faint fill.
-    float rim = f2 * f1 * max(dot(n, vec3(0.55, 0.6, -0.58)) + 0.35, 0.0);
-    c += vec3(0.12, 0.17, 0.34) * rim * (albedo * 1.5 + specCol) * gain;
-    c += (isWall ? vec3(0.01, 0.012, 0.025) : mix(vec3(0.02, 0.012, 0.007), vec3(0.008, 0.012, 0.03), n.y * 0.5 + 0.5) * (0.5 + gain)) *
-         (albedo + specCol * 0.5);
+    float rimI = f2 * f1 * max(dot(n, vec3(0.55, 0.6, -0.58)) + 0.35, 0.0) * gain;
+    vec3 amb = isWall ? vec3(0.01, 0.012, 0.025) : mix(vec3(0.02, 0.012, 0.007), vec3(0.008, 0.012, 0.03), n.y * 0.5 + 0.5) * (0.5 + gain);
+    vec3 sheen = specCol + (1.0 - specCol) * (fres * 0.5);  // lamp highlight, Fresnel-brightened
+    vec3 mirror = specCol + (sheen - specCol) * 0.6;         // reflections, less brightened
+    vec3 c = albedo * (kLampCol * lampI + kMoonCol * moonI + vec3(0.18, 0.255, 0.51) * rimI + amb) +
+             sheen * kLampCol * (lampI * spec) + mirror * (kLampCol * envLamp + vec3(0.01, 0.014, 0.03) * envRoom) +
+             specCol * (vec3(0.12, 0.17, 0.34) * rimI + 0.5 * amb);
     c *= isWall ? ao : 1.0;
 
     // Filmic curve (fitted ACES), gamma (a close fit of the 1/2.2 power from
