@@ -3,49 +3,53 @@
 // brass pendulum swinging on the tick, the walnut case with its carvings,
 // and the wall behind with the clock's moving shadow.
 //
-// Meshes are lit in the clock frame by a warm low lamp in front and to the
-// left, moonlight from the upper right, a cool rim from behind and a faint
-// ambient; their material comes from the band in floor(vTex.x): enamel,
-// brass, wood, carving, roof, ink, iron. The dial is painted here (chapter
-// ring, numerals, the name from titleTex, the hands' shadows). Object 0 is
-// the backdrop that the vertex shader lays over the far plane: it follows
-// the view ray to the wall and paints striped wallpaper above walnut
-// panelling in the lamp's light, with the shadows of the case, the weights
-// and the swinging pendulum.
+// Every surface, the wall included (band 7, laid by clockface.vert), is lit
+// in the clock frame by a warm low lamp in front and to the left, moonlight
+// from the upper right, a cool rim from behind and a faint ambient; its
+// material comes from its band: enamel, brass, wood, carving, roof, ink,
+// iron. The dial is painted here (chapter rings, the numerals laid out by
+// the vertex shader, the name from titleTex, the hands' shadows); the wall
+// gets striped wallpaper above walnut panelling, with the shadows of the
+// case, the weights and the swinging pendulum.
 //
-// The scene is built while the music plays, and the software renderer
-// compiles a shader's every branch, so the code is kept small: cheap
-// sine-based noise instead of lattice noise, and loops whose bound the
-// compiler cannot fold (see runtime()) so that their bodies exist once.
+// The software renderer runs every line for every pixel, both sides of an
+// if included, so there is one path for all surfaces: one noise, materials
+// picked by band, one lighting model, and everything that depends on time
+// alone or is linear on a face worked out by the vertex shader.
 #version 330 compatibility
 
 uniform sampler2D titleTex;
-uniform float iTime;
 
 in vec3 mPos;
 in vec3 mNor;
-in vec3 mRest;
-in vec2 tex;
-in vec3 eyeM;
-in vec4 farM;
-flat in int objId;
+in vec4 aux;
+flat in int band;
+flat in vec3 numRot;
+flat in vec4 numX;
+flat in vec3 eye;
+flat in vec2 lamp;
 
 out vec4 fragColor;
 
-const float PI = 3.14159265;
-const float kStart = 180.6;    // music time of the scene start
-const float kSection = 361.0;  // the beat on which this part of the music begins
 const vec3 kLampPos = vec3(-2.4, -2.9, 2.6);  // warm lamp, low, front left (clock frame)
 const vec3 kLampCol = vec3(1.0, 0.56, 0.24);
-const vec3 kMoonDir = vec3(0.56, 0.64, 0.48);
+const vec3 kMoonDir = vec3(0.56, 0.64, 0.48) / 0.9757;
 const vec3 kMoonCol = vec3(0.07, 0.1, 0.2);
 const float kRailY = -5.2;  // top of the dado rail, below the pendulum's bob
-const float kWallZ = -1.36;  // just behind the case (layout.h: kClockBoundsMin z = -1.35)
 
-// n at run time (the scene time is never negative); the compiler cannot
-// know that, so it keeps a loop with this bound rolled up.
-int runtime(int n) { return n + min(0, int(iTime)); }
-
+vec3 srgb(vec3 c) { return pow(c, vec3(2.2)); }
+// smoothstep on a ramp already scaled to 0..1: the built-in one divides.
+float ss(float t) {
+    t = clamp(t, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+// sin(x) to within a thousandth, from a parabola: much cheaper than sin().
+float fsin(float x) {
+    float u = x * 0.15915494;
+    u -= floor(u + 0.5);
+    float y = u * (8.0 - 16.0 * abs(u));
+    return y * (0.775 + 0.225 * abs(y));
+}
 float hash13(vec3 p) {
     p = fract(p * 0.1031);
     p += dot(p, p.zyx + 31.32);
@@ -53,174 +57,64 @@ float hash13(vec3 p) {
 }
 // Smooth pseudo-noise from nested sines, 0..1.
 float wobble(vec3 p) {
-    return 0.5 + 0.25 * (sin(p.x + 1.7 * sin(p.y * 1.3 + p.z)) + sin(p.y * 1.1 + 1.9 * sin(p.z * 0.7 + p.x * 1.3)));
-}
-vec3 srgb(vec3 c) { return pow(c, vec3(2.2)); }
-mat2 rotation(float a) {
-    float c = cos(a), s = sin(a);
-    return mat2(c, s, -s, c);
+    return 0.5 + 0.25 * (fsin(p.x + 1.7 * fsin(p.y * 1.3 + p.z)) + fsin(p.y * 1.1 + 1.9 * fsin(p.z * 0.7 + p.x * 1.3)));
 }
 float seg(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
     return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
 }
-
-// Title picture, filtered by hand (it is nearest-sampled): bilinear taps
-// spread over the pixel's footprint. R is the letters, B their glow.
-vec3 titleSample(vec2 uv) {
-    ivec2 size = textureSize(titleTex, 0);
-    vec2 d = fwidth(uv) * 0.25;
-    vec3 sum = vec3(0.0);
-    for (int k = 0; k < runtime(4); ++k) {
-        vec2 q = (uv + vec2((k & 1) == 0 ? d.x : -d.x, k < 2 ? d.y : -d.y)) * vec2(size) - 0.5;
-        ivec2 i = ivec2(floor(q));
-        vec2 f = q - floor(q);
-        ivec2 hi = size - 1;
-        vec3 a = texelFetch(titleTex, clamp(i, ivec2(0), hi), 0).rgb;
-        vec3 b = texelFetch(titleTex, clamp(i + ivec2(1, 0), ivec2(0), hi), 0).rgb;
-        vec3 c = texelFetch(titleTex, clamp(i + ivec2(0, 1), ivec2(0), hi), 0).rgb;
-        vec3 e = texelFetch(titleTex, clamp(i + ivec2(1, 1), ivec2(0), hi), 0).rgb;
-        sum += mix(mix(a, b, f.x), mix(c, e, f.x), f.y);
-    }
-    return sum * 0.25;
-}
+// Distance to a vertical capsule x = 0, lo <= y <= hi.
+float capsule(vec2 p, float lo, float hi) { return length(vec2(p.x, p.y - clamp(p.y, lo, hi))); }
 
 // ---- the dial ----------------------------------------------------------------
-// Roman numeral n in units of its height, origin at the bottom centre. The
-// letters (1 = I, 2 = V, 3 = X) are packed in base 4, first letter lowest;
-// each letter is a thick and a thin stroke, and serif bars run along the
-// top and the bottom of the whole numeral.
-float numeral(int n, vec2 q) {
-    const int codes[12] = int[12](1, 5, 21, 85, 2, 6, 22, 86, 13, 3, 7, 23);
-    int code = codes[n - 1];
-    float width = -0.1;
-    for (int c = code; c > 0; c /= 4) width += ((c % 4) == 1 ? 0.26 : 0.62) + 0.1;
-    float x = -0.5 * width, d = 1e3;
-    for (int c = code; c > 0; c /= 4) {
-        int l = c % 4;
-        float w = l == 1 ? 0.26 : 0.62, s = l == 1 ? 0.0 : 0.3, e = l == 3 ? s : 0.0;
-        vec2 o = q - vec2(x + 0.5 * w, 0.0);
-        d = min(d, min(seg(o, vec2(-s, 1.0), vec2(e, 0.0)) - 0.085, seg(o, vec2(s, 1.0), vec2(-e, 0.0)) - 0.04));
-        x += w + 0.1;
-    }
-    float hw = 0.5 * width + 0.08;
-    return min(d, min(abs(q.y), abs(q.y - 1.0)) - 0.028 + max(abs(q.x) - hw, 0.0));
+// The numeral of this sector in its own frame, in letter heights, origin at
+// the bottom centre: the nearest letter (each a thick and a thin stroke),
+// then serif bars along the top and the bottom of the whole numeral.
+float numeral(vec2 q) {
+    vec4 kinds = floor(numX * 0.1 + 0.5);
+    vec4 xs = numX - 10.0 * kinds;
+    vec3 mids = 0.5 * (xs.xyz + xs.yzw);
+    float i1 = step(mids.x, q.x), i2 = step(mids.y, q.x), i3 = step(mids.z, q.x);
+    float cx = mix(mix(mix(xs.x, xs.y, i1), xs.z, i2), xs.w, i3);
+    float kind = mix(mix(mix(kinds.x, kinds.y, i1), kinds.z, i2), kinds.w, i3);
+    vec2 o = q - vec2(cx, 0.0);
+    float s = kind > 1.5 ? 0.3 : 0.0;  // V and X lean
+    float e = kind > 2.5 ? s : 0.0;    // X crosses
+    float d = min(seg(o, vec2(-s, 1.0), vec2(e, 0.0)) - 0.085, seg(o, vec2(s, 1.0), vec2(-e, 0.0)) - 0.04);
+    return min(d, min(abs(q.y), abs(q.y - 1.0)) - 0.028 + max(abs(q.x) - numRot.z, 0.0));
 }
-// Outline of a Breguet hand of length len pointing up: tapering shaft,
-// open moon ring, pointed tip, tail and hub.
+// Outline of a Breguet hand's shadow, length len pointing up: shaft from
+// the tail, open moon ring, hub (soft, so the tip's taper is left out).
 float handShape(vec2 p, float len) {
     float moonY = len * 0.72;
-    float shaft = max(abs(p.x) - mix(0.018, 0.009, clamp(p.y / len, 0.0, 1.0)), abs(p.y - 0.5 * moonY + 0.06) - 0.5 * moonY - 0.06);
+    float shaft = max(abs(p.x) - 0.013, abs(p.y - 0.5 * len + 0.05) - 0.5 * len - 0.05);
     float moon = abs(length(p - vec2(0.0, moonY)) - 0.055) - 0.014;
-    float tip = max(abs(p.x) - 0.02 * (len - p.y) / (len - moonY), abs(p.y - 0.5 * (len + moonY)) - 0.5 * (len - moonY));
-    float hub = min(length(p) - 0.045, length(p - vec2(0.0, -0.1)) - 0.035);
-    return min(min(shaft, moon), min(tip, hub));
-}
-// As in clockface.vert: the time the hands show at a beat of the section.
-float hoursShown(float beat) {
-    float b = min(beat, 88.0);
-    return 12.0 - (88.0 - floor(b) - smoothstep(0.0, 0.22, fract(b))) / 32.0;
+    return min(min(shaft, moon), length(p) - 0.045);
 }
 
 // Enamel colour at dial point p: cream, yellowed towards the rim, with the
-// chapter ring, the numerals, the maker's name and the hands' shadows.
-vec3 dial(vec2 p, float aa) {
+// chapter rings, the numerals, the maker's name and the hands' shadows.
+vec3 dial(vec2 p, float aa, float w) {
     float r = length(p);
-    vec3 cream = srgb(vec3(0.949, 0.910, 0.812)) * mix(1.0, 0.86, smoothstep(0.3, 1.0, r)) *
-                 (0.95 + 0.05 * wobble(vec3(p * 23.0, 1.0)));
+    vec3 cream = srgb(vec3(0.949, 0.910, 0.812)) * (1.0 - 0.14 * ss((r - 0.3) * 1.4286)) * (0.95 + 0.05 * w);
     float d = min(min(abs(r - 0.765) - 0.004, abs(r - 0.948) - 0.006), abs(r - 0.54) - 0.003);
     // Radial numerals, their feet towards the centre.
-    int k = int(floor(atan(p.x, p.y) / (PI / 6.0) + 12.5)) % 12;
-    mat2 toNumeral = rotation(float(k) * PI / 6.0);
     const float h = 0.14;
-    d = min(d, numeral(k == 0 ? 12 : k, (toNumeral * p - vec2(0.0, 0.585)) / h) * h);
-    float ink = 1.0 - smoothstep(-aa, aa, d);
-    // The maker's name under XII, from the title picture; when it is seen
-    // too small for its letters, the blurred copy stands in for them.
-    vec2 tuv = vec2(p.x / 0.7 + 0.5, 0.5 - (p.y - 0.3) / 0.175);
-    if (abs(tuv.x - 0.5) < 0.5 && abs(tuv.y - 0.5) < 0.5) {
-        vec3 t = titleSample(tuv);
-        ink = max(ink, 0.9 * mix(t.r, 0.45 * t.b, smoothstep(4.0, 12.0, fwidth(tuv.x) * 1024.0)));
-    }
-    // The hands' shadows: the dial point carried along the ray to the lamp
-    // up to each hand's plane (layout.h: hour hand z 0.025..0.037, minute
-    // hand 0.045..0.057), where the hand's outline is tested.
-    float hours = hoursShown((kStart + iTime) * 2.0 - kSection);
-    float shadow = 1e3;
-    for (int i = 0; i < runtime(2); ++i) {
-        float a = i == 0 ? hours / 12.0 * 2.0 * PI : fract(hours) * 2.0 * PI;
-        vec2 s = p + (kLampPos.xy - p) * ((i == 0 ? 0.031 : 0.051) / kLampPos.z);
-        shadow = min(shadow, handShape(rotation(a) * s, i == 0 ? 0.55 : 0.85));
-    }
-    cream *= 1.0 - 0.5 * (1.0 - smoothstep(-0.012, 0.02, shadow));
+    vec2 q = mat2(numRot.x, numRot.y, -numRot.y, numRot.x) * p;
+    d = min(d, numeral((q - vec2(0.0, 0.585)) * (1.0 / h)) * h);
+    float ink = clamp(0.5 - d / (2.0 * aa), 0.0, 1.0);
+    // The maker's name under XII, from the title picture (R the letters,
+    // B their glow); when the letters are too small to read, their glow
+    // stands in for them. One tap: outside the picture it reads the
+    // border colour, which inName leaves out.
+    vec2 tuv = vec2(p.x * (1.0 / 0.7) + 0.5, 0.5 - (p.y - 0.3) * (1.0 / 0.175));
+    vec3 t = texture(titleTex, tuv).rgb;
+    float inName = step(abs(tuv.x - 0.5), 0.5) * step(abs(tuv.y - 0.5), 0.5);
+    ink = max(ink, 0.9 * inName * mix(t.r, 0.45 * t.b, ss(aa * 83.0 - 0.5)));
+    // The hands' shadows, from where each shadow ray meets the hand's plane.
+    float shadow = min(handShape(aux.xy, 0.55), handShape(aux.zw, 0.85));
+    cream *= 0.5 + 0.5 * ss((shadow + 0.012) * 31.25);
     return mix(cream, srgb(vec3(0.05, 0.045, 0.05)), ink);
-}
-
-// ---- materials and light -----------------------------------------------------
-// albedo, specular colour, gloss exponent of each band at point p.
-void material(int band, vec3 p, float aa, out vec3 albedo, out vec3 specular, out float gloss) {
-    specular = vec3(0.035);
-    gloss = 18.0;
-    if (band == 0) {
-        albedo = dial(p.xy, aa);
-        specular = vec3(0.05);
-        gloss = 60.0;
-    } else if (band == 1) {
-        // Brass, turned and brushed: fine streaks along the part.
-        float streak = wobble(p * vec3(7.0, 90.0, 7.0));
-        albedo = srgb(vec3(0.788, 0.635, 0.153)) * 0.25;
-        specular = srgb(vec3(0.91, 0.78, 0.42)) * (0.75 + 0.25 * streak);
-        gloss = 70.0 + 50.0 * streak;
-    } else if (band <= 4) {
-        // Walnut: grain running down the boards, rings bent by the noise.
-        // The carvings are lighter; the roof has staggered shingle rows.
-        float w = wobble(vec3(p.x * 5.0, p.y * 0.7, p.z * 5.0));
-        float ring = fract((p.x + 0.5 * w) * 13.0 + p.z * 5.0);
-        float grain = smoothstep(0.0, 0.6, ring) * smoothstep(1.0, 0.7, ring) * (0.5 + 0.5 * w);
-        vec3 dark = srgb(band == 3 ? vec3(0.36, 0.24, 0.14) : vec3(0.17, 0.095, 0.055));
-        vec3 light = srgb(band == 3 ? vec3(0.50, 0.35, 0.21) : vec3(0.29, 0.175, 0.10));
-        albedo = mix(dark, light, 0.45 + 0.55 * grain);
-        if (band == 4) {
-            float row = p.y * 9.0, col = p.z * 5.0 + 0.5 * floor(row);
-            float edge = smoothstep(0.0, 0.12, fract(row)) * smoothstep(0.0, 0.05, abs(fract(col) - 0.5) * 2.0 - 0.02);
-            albedo = srgb(vec3(0.20, 0.11, 0.06)) * (0.7 + 0.3 * hash13(floor(vec3(row, col, 1.0)))) * mix(0.45, 1.0, edge);
-        }
-    } else if (band == 5) {
-        // Ink: blued steel and black paint.
-        albedo = srgb(vec3(0.04, 0.04, 0.05));
-        specular = vec3(0.16, 0.19, 0.3);
-        gloss = 90.0;
-    } else {
-        // Cast iron of the pine-cone weights.
-        albedo = srgb(vec3(0.10, 0.09, 0.085)) * (0.8 + 0.4 * wobble(p * 40.0));
-        specular = vec3(0.12, 0.12, 0.13);
-        gloss = 30.0;
-    }
-}
-
-vec3 shade(vec3 albedo, vec3 specCol, float gloss, vec3 p, vec3 n, vec3 v, float gain) {
-    vec3 toLamp = kLampPos - p;
-    float d2 = dot(toLamp, toLamp);
-    vec3 l = toLamp * inversesqrt(d2);
-    float flicker = 1.0 + 0.05 * sin(iTime * 11.0) * sin(iTime * 4.3 + 1.0);
-    vec3 lamp = kLampCol * (9.0 * gain * flicker / (1.0 + 0.6 * d2));
-    float nv = max(dot(n, v), 0.0);
-    float fres = pow(1.0 - nv, 5.0);
-    float norm = (gloss + 8.0) / 25.0;
-    vec3 specular = (specCol + (1.0 - specCol) * fres * 0.5) * pow(max(dot(n, normalize(l + v)), 0.0), gloss) * norm;
-    vec3 c = lamp * max(dot(n, l), 0.0) * (albedo + specular);
-    // Moonlight from a window up to the right: a soft cool fill.
-    vec3 lm = normalize(kMoonDir);
-    c += kMoonCol * gain * max(dot(n, lm), 0.0) * (albedo + specCol * pow(max(dot(n, normalize(lm + v)), 0.0), gloss) * norm);
-    // What polished metal mirrors: the lamp's glow and the dark room.
-    vec3 r = reflect(-v, n);
-    vec3 env = kLampCol * (0.5 * pow(max(dot(r, l), 0.0), 6.0) + 0.03 * max(-r.y, 0.0)) + vec3(0.01, 0.014, 0.03) * max(r.y, 0.0);
-    c += (specCol + (1.0 - specCol) * fres * 0.3) * env * gain * min(gloss / 60.0, 1.0);
-    // Cool rim from behind, and the ambient: warm floor bounce, blue above.
-    float rim = pow(1.0 - nv, 3.0) * max(dot(n, vec3(0.55, 0.6, -0.58)) + 0.35, 0.0);
-    c += vec3(0.12, 0.17, 0.34) * rim * (albedo * 1.5 + specCol) * gain;
-    c += mix(vec3(0.02, 0.012, 0.007), vec3(0.008, 0.012, 0.03), n.y * 0.5 + 0.5) * (albedo + specCol * 0.5) * (0.5 + gain);
-    return c;
 }
 
 // ---- the wall ------------------------------------------------------------------
@@ -232,91 +126,120 @@ float houseSdf(vec2 p) {
     return min(box, max(dot(vec2(abs(p.x), p.y - 2.5), vec2(0.6585, 0.7526)), 1.05 - p.y));
 }
 
-// Light reaching wall point w past the clock: each part is treated as a
-// flat cut-out at its depth, met by the ray from w to the lamp, with a
-// penumbra that widens with the distance to the wall.
-float wallShadow(vec3 w) {
-    float lit = 1.0;
-    for (int i = 0; i < runtime(3); ++i) {
-        // Depths (layout.h): case front -0.06, weights -0.25, pendulum -0.5.
-        float zp = i == 0 ? -0.06 : (i == 1 ? -0.25 : -0.5);
-        float k = (zp - w.z) / (kLampPos.z - w.z);
-        vec2 x = mix(w.xy, kLampPos.xy, k);
-        float blur = 0.6 * (zp - w.z) / (kLampPos.z - zp) + 0.01;
-        float d;
-        if (i == 0) {
-            d = houseSdf(x);
-        } else if (i == 1) {
-            // The weights on their chains, at x = +-0.55.
-            vec2 q = vec2(abs(x.x) - 0.55, x.y);
-            d = min(seg(q, vec2(0.0, -1.5), vec2(0.0, -2.64)) - 0.015, seg(q, vec2(0.0, -2.78), vec2(0.0, -3.3)) - 0.1);
-        } else {
-            // The pendulum, swung as in clockface.vert about its pivot.
-            float a = -0.12 * cos(PI * (kStart + iTime) * 2.0);
-            vec2 dir = vec2(sin(a), -cos(a)), piv = vec2(0.0, -1.4);
-            d = min(seg(x, piv, piv + dir * 2.3) - 0.02, length(x - piv - dir * 2.5) - 0.38);
-        }
-        lit *= smoothstep(-blur, blur, d);
-    }
-    return lit;
-}
-
 // Striped midnight-blue wallpaper with a fine gold lattice above a walnut
 // dado rail and panelling. Lines fade out when they get finer than a pixel.
-vec3 wallAlbedo(vec2 p) {
-    vec2 fp = fwidth(p);
-    float aa = max(fp.x + fp.y, 1e-4);
+vec3 wallAlbedo(vec2 p, float aa, float ia, float w) {
     vec3 gold = srgb(vec3(0.36, 0.29, 0.14)) * 0.5;
-    if (p.y < kRailY) {
-        float rail = smoothstep(kRailY - 0.2 - aa, kRailY - 0.2 + aa, p.y);
-        float joint = clamp(0.02 / aa, 0.0, 1.0) * (1.0 - smoothstep(0.0, 1.0, max(abs(fract(p.x + 0.5) - 0.5) - 0.01, 0.0) / aa));
-        vec3 panel = srgb(vec3(0.2, 0.115, 0.065)) * (0.8 + 0.3 * wobble(vec3(p.x * 13.0, p.y * 0.9, 3.0))) * (1.0 - 0.7 * joint);
-        return mix(panel, srgb(vec3(0.3, 0.18, 0.1)) * (0.85 + 0.3 * smoothstep(kRailY - 0.1, kRailY - 0.05, p.y)), rail);
-    }
-    float sx = p.x / 0.9;
+    bool under = p.y < kRailY;
+    // Upright lines: gold pins at the stripes' edges above, dark joints
+    // between the panels below.
+    float sx = p.x * (1.0 / 0.9);
+    float period = under ? 1.0 : 0.45;
+    float halfWidth = under ? 0.01 : 0.006;
+    float line = min(2.0 * halfWidth * ia, 1.0) * clamp(1.0 - max(abs(fract(p.x * (under ? 1.0 : 2.2222) + 0.5) - 0.5) * period - halfWidth, 0.0) * ia, 0.0, 1.0);
     float stripe = step(0.5, fract(sx));
-    float pin = clamp(0.012 / aa, 0.0, 1.0) * (1.0 - smoothstep(0.0, 1.0, max(abs(fract(sx * 2.0 + 0.5) - 0.5) * 0.45 - 0.006, 0.0) / aa));
-    vec2 r = vec2(p.x + p.y, p.x - p.y) * 2.2;
-    vec2 f = abs(fract(r) - 0.5);
-    float fw = 2.2 * aa;
-    float lattice = max(1.0 - smoothstep(-0.5, 0.5, (0.488 - max(f.x, f.y)) / fw), 1.0 - smoothstep(0.04, 0.04 + fw, length(f)));
-    lattice *= 1.0 - smoothstep(0.15, 0.5, fw);
-    vec3 paper = srgb(mix(vec3(0.13, 0.135, 0.21), vec3(0.10, 0.11, 0.19), stripe)) * (0.85 + 0.15 * wobble(vec3(p * 7.0, 0.0)));
-    return mix(mix(paper, gold, lattice * 0.3 * stripe), gold, pin * 0.7);
-}
-
-vec3 wall(vec3 w, float gain) {
-    vec3 toLamp = kLampPos - w;
-    float d2 = dot(toLamp, toLamp);
-    vec3 lamp = kLampCol * (9.0 * gain / (1.0 + 0.6 * d2)) * toLamp.z * inversesqrt(d2);
-    vec3 moon = kMoonCol * normalize(kMoonDir).z * gain;
-    // Contact darkening where the case nearly touches the wall.
-    float ao = mix(0.35, 1.0, smoothstep(-0.05, 0.5, houseSdf(w.xy)));
-    return wallAlbedo(w.xy) * (lamp * mix(0.12, 1.0, wallShadow(w)) + moon + vec3(0.01, 0.012, 0.025)) * ao;
+    vec2 f = abs(fract(vec2(p.x + p.y, p.x - p.y) * 2.2) - 0.5);
+    float fw = 2.2 * aa, ifw = 0.4545 * ia;
+    float lattice = max(clamp(0.5 - (0.488 - max(f.x, f.y)) * ifw, 0.0, 1.0), clamp(1.0 - (length(f) - 0.04) * ifw, 0.0, 1.0));
+    lattice *= (1.0 - ss((fw - 0.15) * 2.857)) * 0.3 * stripe;
+    vec3 base = under ? srgb(vec3(0.2, 0.115, 0.065)) * (0.8 + 0.3 * w)
+                      : mix(srgb(vec3(0.13, 0.135, 0.21)), srgb(vec3(0.10, 0.11, 0.19)), stripe) * (0.85 + 0.15 * w);
+    vec3 c = mix(base, gold, under ? 0.0 : lattice);
+    c = mix(c, under ? vec3(0.0) : gold, 0.7 * line);
+    // The dado rail along the top of the panelling.
+    float rail = under ? clamp((p.y - kRailY + 0.2) * ia * 0.5 + 0.5, 0.0, 1.0) : 0.0;
+    return mix(c, srgb(vec3(0.3, 0.18, 0.1)) * (0.85 + 0.3 * ss((p.y - kRailY + 0.1) * 20.0)), rail);
 }
 
 void main() {
-    // The lamp brightens on the opening beat and dims over the last two
-    // seconds, towards the dark in which the closing title appears.
-    float gain = 1.4 * (1.0 + 0.3 * smoothstep(0.0, 0.4, iTime) * exp(-iTime * 0.8)) * (1.0 - 0.85 * smoothstep(44.8, 47.0, iTime));
-    vec3 col;
-    if (objId == 0) {
-        vec3 dir = farM.xyz / farM.w - eyeM;
-        col = wall(eyeM + dir * ((kWallZ - eyeM.z) / min(dir.z, -1e-4)), gain);
-    } else {
-        vec3 n = normalize(mNor);
-        vec3 v = normalize(eyeM - mPos);
-        // Normals that face away (thin parts seen edge-on) are bent back
-        // towards the viewer so that they never go black.
-        if (dot(n, v) < 0.0) n = normalize(n - v * dot(n, v) * 1.01);
-        vec3 albedo, specular;
-        float gloss;
-        material(int(floor(tex.x)), mRest, 1.5 * length(fwidth(mPos.xy)), albedo, specular, gloss);
-        col = shade(albedo, specular, gloss, mPos, n, v, gain);
-    }
-    // Filmic curve (fitted ACES), gamma, and a little dither against banding.
-    col *= 1.1;
-    col = clamp((col * (2.51 * col + 0.03)) / (col * (2.43 * col + 0.59) + 0.14), 0.0, 1.0);
-    col = pow(col, vec3(1.0 / 2.2)) + (hash13(vec3(gl_FragCoord.xy, fract(iTime) * 100.0)) - 0.5) / 255.0;
-    fragColor = vec4(col, 1.0);
+    float gain = lamp.y;
+    bool isWall = band == 7;
+    vec3 n = isWall ? vec3(0.0, 0.0, 1.0) : normalize(mNor);
+    vec3 v = normalize(eye - mPos);
+    // Normals that face away (thin parts seen edge-on) are bent back
+    // towards the viewer so that they never go black.
+    float nv0 = dot(n, v);
+    n = nv0 < 0.0 ? normalize(n - v * (nv0 * 1.01)) : n;
+    // Where painted detail is looked up: the rest position of a mesh, the
+    // point itself on the dial and the wall.
+    vec3 p = band == 0 || isWall ? mPos : aux.xyz;
+    vec2 fp = fwidth(p.xy);
+    float aa = max(fp.x + fp.y, 1e-4), ia = 1.0 / aa;
+
+    // ---- materials: albedo, specular colour, gloss, by band
+    // One noise for every band, each at its own scale: brushed streaks
+    // along brass, grain along the walnut, mottled enamel, iron and paper.
+    vec3 scale = band == 1 ? vec3(7.0, 90.0, 7.0) : band == 6 ? vec3(40.0) : band == 0 ? vec3(23.0, 23.0, 0.0)
+               : isWall ? vec3(7.0, 7.0, 0.0) : vec3(5.0, 0.7, 5.0);
+    float w = wobble(p * scale + (band == 0 ? 1.0 : 0.0));
+    // Walnut: rings bent by the noise; the carvings lighter, the roof in
+    // staggered shingle rows.
+    float ring = fract((p.x + 0.5 * w) * 13.0 + p.z * 5.0);
+    float grain = ss(ring * 1.6667) * ss((1.0 - ring) * 3.3333) * (0.5 + 0.5 * w);
+    vec3 wood = band == 3 ? mix(srgb(vec3(0.36, 0.24, 0.14)), srgb(vec3(0.50, 0.35, 0.21)), 0.45 + 0.55 * grain)
+                          : mix(srgb(vec3(0.17, 0.095, 0.055)), srgb(vec3(0.29, 0.175, 0.10)), 0.45 + 0.55 * grain);
+    float row = p.y * 9.0, col = p.z * 5.0 + 0.5 * floor(row);
+    float edge = ss(fract(row) * 8.333) * ss((abs(fract(col) - 0.5) * 2.0 - 0.02) * 20.0);
+    float shingle = fract(dot(floor(vec2(row, col)), vec2(0.3183, 0.1731)) * 7.31);
+    shingle = fract(shingle * (shingle + 19.19) * 3.7);
+    vec3 roof = srgb(vec3(0.20, 0.11, 0.06)) * (0.7 + 0.3 * shingle) * mix(0.45, 1.0, edge);
+    vec3 albedo = band == 0 ? dial(p.xy, aa * 1.1, w) : band == 1 ? srgb(vec3(0.788, 0.635, 0.153)) * 0.25
+                : band == 4 ? roof : band == 5 ? srgb(vec3(0.04, 0.04, 0.05))
+                : band == 6 ? srgb(vec3(0.10, 0.09, 0.085)) * (0.8 + 0.4 * w) : isWall ? wallAlbedo(p.xy, aa, ia, w) : wood;
+    vec3 specCol = band == 1 ? srgb(vec3(0.91, 0.78, 0.42)) * (0.75 + 0.25 * w) : band == 0 ? vec3(0.05)
+                 : band == 5 ? vec3(0.16, 0.19, 0.3) : band == 6 ? vec3(0.12, 0.12, 0.13) : isWall ? vec3(0.0) : vec3(0.035);
+    float gloss = band == 1 ? 70.0 + 50.0 * w : band == 0 ? 60.0 : band == 5 ? 90.0 : band == 6 ? 30.0 : isWall ? 1.0 : 18.0;
+
+    // ---- the wall's shadows: each part of the clock a flat cut-out at its
+    // depth, met by the ray to the lamp (see clockface.vert), with a
+    // penumbra that widens with the distance to the wall; and contact
+    // darkening where the case nearly touches it
+    vec2 wq = vec2(abs(aux.z) - 0.55, aux.w);
+    float lit = ss(houseSdf(aux.xy) * 1.65 + 0.5);
+    lit *= ss(min(capsule(wq, -2.64, -1.5) - 0.015, capsule(wq, -3.3, -2.78) - 0.1) * 2.05 + 0.5);
+    lit *= ss(min(capsule(mNor.xy, -2.3, 0.0) - 0.02, length(mNor.xy + vec2(0.0, 2.5)) - 0.38) * 2.83 + 0.5);
+    float ao = mix(0.35, 1.0, ss((houseSdf(p.xy) + 0.05) * 1.818));
+
+    // ---- light
+    vec3 toLamp = kLampPos - mPos;
+    float d2 = dot(toLamp, toLamp);
+    vec3 l = toLamp * inversesqrt(d2);
+    float nv = max(dot(n, v), 0.0);
+    float f1 = 1.0 - nv, f2 = f1 * f1;
+    float fres = f2 * f2 * f1;
+    // The light's strengths come first, as plain numbers, and meet the
+    // colours once. Lamp: falls off with distance, dimmed on the wall where
+    // the clock shadows it.
+    float lampI = lamp.x / (1.0 + 0.6 * d2) * (isWall ? mix(0.12, 1.0, lit) : 1.0) * max(dot(n, l), 0.0);
+    // Blinn-Phong, x^g approximated as (1 - (1 - x) g / 8)^8.
+    float nh = max(1.0 - (1.0 - dot(n, normalize(l + v))) * gloss * 0.125, 0.0);
+    nh *= nh;
+    nh *= nh;
+    float spec = nh * nh * (gloss + 8.0) * 0.04;
+    // Moonlight from a window up to the right: a soft cool fill.
+    float moonI = gain * max(dot(n, kMoonDir), 0.0);
+    // What polished metal mirrors: the lamp's glow and the dark room.
+    vec3 r = reflect(-v, n);
+    float rl = max(dot(r, l), 0.0), rl2 = rl * rl;
+    float envK = gain * min(gloss * (1.0 / 60.0), 1.0);
+    float envLamp = (0.5 * rl2 * rl2 * rl2 + 0.03 * max(-r.y, 0.0)) * envK, envRoom = max(r.y, 0.0) * envK;
+    // Cool rim from behind, and the ambient: warm floor bounce, blue above;
+    // the wall has its own faint fill.
+    float rimI = f2 * f1 * max(dot(n, vec3(0.55, 0.6, -0.58)) + 0.35, 0.0) * gain;
+    vec3 amb = isWall ? vec3(0.01, 0.012, 0.025) : mix(vec3(0.02, 0.012, 0.007), vec3(0.008, 0.012, 0.03), n.y * 0.5 + 0.5) * (0.5 + gain);
+    vec3 sheen = specCol + (1.0 - specCol) * (fres * 0.5);  // lamp highlight, Fresnel-brightened
+    vec3 mirror = specCol + (sheen - specCol) * 0.6;         // reflections, less brightened
+    vec3 c = albedo * (kLampCol * lampI + kMoonCol * moonI + vec3(0.18, 0.255, 0.51) * rimI + amb) +
+             sheen * kLampCol * (lampI * spec) + mirror * (kLampCol * envLamp + vec3(0.01, 0.014, 0.03) * envRoom) +
+             specCol * (vec3(0.12, 0.17, 0.34) * rimI + 0.5 * amb);
+    c *= isWall ? ao : 1.0;
+
+    // Filmic curve (fitted ACES), gamma (a close fit of the 1/2.2 power from
+    // two square roots), and a little dither against banding.
+    c *= 1.1;
+    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    vec3 r2 = sqrt(c);
+    c = 0.98026 * r2 + 0.08312 * sqrt(r2) - 0.06501 * c;
+    c += (hash13(vec3(gl_FragCoord.xy, gain * 100.0)) - 0.5) / 255.0;
+    fragColor = vec4(c, 1.0);
 }

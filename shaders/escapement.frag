@@ -13,18 +13,32 @@
 // handing over to the brass wheels of the next scene.
 // noiseTex gives the paper's mottling and the brass grain.
 // Colour is linear until the end of main(): tone curve, gamma, dither.
-// Construction lines, arrows and lettering come from small tables walked by
-// loops the compiler cannot unroll, which keeps the program quick to link.
+//
+// A software rasteriser runs every line for every pixel, so the program
+// keeps to one pass over the parts: the wheel is measured in polar
+// coordinates (one arctangent serves teeth, spokes, grain and the pen), the
+// drop shadow of the brass stage comes from the parts' distance and its
+// screen gradient instead of a second pass, the construction lines share
+// their centres' angles and use the drawing's mirror symmetry, the timing
+// plot's traces are in closed form, and only the lettering, which covers
+// little of the screen, loops.
 #version 130
 
 uniform sampler2D noiseTex;
 uniform float iTime;
 
 in vec2 screen;
+in vec2 drawing;
+in vec2 magnified;
+flat in vec2 now;
+flat in vec3 anchorTurn;
+flat in vec4 view;
+flat in vec2 focusScreen;
+flat in vec3 beatLight;
+
 out vec4 fragColor;
 
 const float START = 25.6;   // music time of the scene's first frame
-const float DURATION = 12.0;
 const float PI = 3.14159265;
 const float DEG = PI / 180.0;
 
@@ -40,45 +54,38 @@ const float RHO = 0.900404;     // tan 42 degrees
 const float PALLET_W = 0.12;    // radial depth of a pallet
 const float SWING = 8.0 * DEG;  // anchor amplitude
 const float CLEAR = 2.5 * DEG;  // a pallet blocks once the anchor is past this
-const float PALLET_SPAN = 12.0 * DEG;
-const float UNDERCUT = 4.0 * DEG;
 const float CRUTCH = 2.45;
+const float MAG = 4.0;          // the detail disc's magnification
 
-// Zero that the compiler cannot see through (loops bounded by it stay
-// loops), and the moving parts' angles; set at the start of main().
+// Colours, linear (from sRGB, gamma 2.2).
+const vec3 PAPER_DARK = vec3(0.00137, 0.00942, 0.05610);    // 0.05 0.12 0.27
+const vec3 PAPER_LIGHT = vec3(0.00631, 0.03575, 0.15618);   // 0.10 0.22 0.43
+const vec3 GRID_BLUE = vec3(0.07074, 0.19894, 0.53105);     // 0.30 0.48 0.75
+const vec3 NIGHT = vec3(0.00099, 0.00365, 0.02530);         // 0.043 0.078 0.188, midnight blue
+const vec3 CREAM = vec3(0.89329, 0.81263, 0.62902);         // 0.95 0.91 0.81
+const vec3 WARM = vec3(1.00000, 0.57891, 0.11899);          // 1.0 0.78 0.38
+const vec3 BRASS_DARK = vec3(0.34935, 0.17261, 0.00631);    // 0.62 0.45 0.10
+const vec3 BRASS_LIGHT = vec3(0.69939, 0.42807, 0.08153);   // 0.85 0.68 0.32
+const vec2 INSET_C = vec2(0.33, 0.42);
+
+// Zero that the compiler cannot see through: loops bounded by it stay
+// loops, which keeps the program small and quick to build.
 int zero;
-float wheelAngle;
-float anchorAngle;
 
 // ---------------------------------------------------------------- helpers
 
-float hash12(vec2 p) {
-    vec3 q = fract(vec3(p.xyx) * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
-}
 
-// Smooth wrapped read of noiseTex (nearest filtered, clamped border): four
-// texel centres blended by hand; texelFetch on wrapped indices never leaves
-// the image.
-vec3 noiseAt(vec2 uv) {
-    vec2 size = vec2(textureSize(noiseTex, 0));
-    vec2 p = uv * size - 0.5;
-    vec2 i = floor(p);
-    vec2 f = p - i;
-    f = f * f * (3.0 - 2.0 * f);
-    ivec2 a = ivec2(mod(i, size));
-    ivec2 b = ivec2(mod(i + 1.0, size));
-    return mix(mix(texelFetch(noiseTex, a, 0).rgb, texelFetch(noiseTex, ivec2(b.x, a.y), 0).rgb, f.x),
-               mix(texelFetch(noiseTex, ivec2(a.x, b.y), 0).rgb, texelFetch(noiseTex, b, 0).rgb, f.x), f.y);
+// atan(y, x) to within 1e-5: a polynomial on the octant, folded out. The
+// built-in costs the software rasteriser about twice as much.
+float angleOf(float y, float x) {
+    float ax = abs(x), ay = abs(y);
+    float m = min(ax, ay) / max(max(ax, ay), 1e-30);
+    float s = m * m;
+    float r = m * (0.99997726 + s * (-0.33262347 + s * (0.19354346 + s * (-0.11643287 + s * (0.05265332 - s * 0.01172120)))));
+    r = ay > ax ? 1.57079637 - r : r;
+    r = x < 0.0 ? 3.14159274 - r : r;
+    return y < 0.0 ? -r : r;
 }
-
-mat2 rot(float a) {
-    float c = cos(a), s = sin(a);
-    return mat2(c, s, -s, c);
-}
-
-vec2 polarDir(float a) { return vec2(cos(a), sin(a)); }
 
 float sdSegment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
@@ -86,119 +93,13 @@ float sdSegment(vec2 p, vec2 a, vec2 b) {
     return length(pa - ba * h);
 }
 
-float sdTriangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
-    vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
-    vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
-    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
-    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
-    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
-    float s = sign(e0.x * e2.y - e0.y * e2.x);
-    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
-                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
-                 vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
-    return -sqrt(d.x) * sign(d.y);
-}
-
-// Signed distance to the line a->b: negative on its left (counter-clockwise)
-// side. For a line from the origin at angle b, points at slightly larger
-// angles are negative.
-float halfPlane(vec2 p, vec2 a, vec2 b) {
-    vec2 d = normalize(b - a);
-    return (p - a).x * d.y - (p - a).y * d.x;
-}
-
 float smin(float a, float b, float k) {
     float h = clamp(0.5 + 0.5 * (b - a) / k, 0.0, 1.0);
     return mix(b, a, h) - k * h * (1.0 - h);
 }
 
-// ---------------------------------------------------------------- motion
-
-// The wheel is locked except in a short window before each beat, in which it
-// is released, accelerates and lands a whole tooth further on the beat (the
-// tick), bouncing back a little. The anchor swings sinusoidally, crossing
-// its centre in the middle of that window, so one pallet lets go at +-CLEAR
-// and the other is in place at -+CLEAR exactly when the tooth lands.
-// Returns the wheel's travel in teeth and the anchor's swing (-1..1).
-vec2 motion(float beat) {
-    float window = 2.0 * asin(CLEAR / SWING) / PI;   // in beats
-    float n = floor(beat + window);                 // the tick being reached
-    float x = clamp((beat - (n - window)) / window, 0.0, 1.0);
-    float after = max(beat - n, 0.0);
-    float rebound = -0.035 * exp(-after * 18.0) * abs(sin(after * 40.0));
-    return vec2(n - 1.0 + x * x + rebound, sin(PI * (beat + 0.5 * window)));
-}
-
-// ---------------------------------------------------------------- parts
-
-// Escape wheel: 30 pointed teeth leaning forward (it turns clockwise), a rim,
-// five spokes and a hub with the arbor hole.
-float sdWheel(vec2 p) {
-    vec2 q = rot(-wheelAngle) * p;
-    float r = length(q);
-    float a = atan(q.y, q.x);
-    // The two teeth whose middles (5 degrees behind the tip) bracket p; a
-    // tip sits at 96 degrees.
-    float k = floor((a - 101.0 * DEG) / PITCH);
-    float teeth = 1e9;
-    for (int j = zero; j < 2; ++j) {
-        vec2 t = rot(-(k + float(j)) * PITCH - 96.0 * DEG) * q;
-        teeth = min(teeth, sdTriangle(t, vec2(1.0, 0.0), 0.8 * polarDir(10.0 * DEG), 0.8 * polarDir(4.0 * DEG)));
-    }
-    float rim = abs(r - 0.745) - 0.06;
-    float sa = mod(a + PI / 5.0, 2.0 * PI / 5.0) - PI / 5.0;
-    float spoke = abs(r * sin(sa)) - 0.035 - 0.02 * smoothstep(0.5, 0.2, r);
-    spoke = max(spoke, r - 0.72);
-    float d = min(min(teeth, rim), min(r - 0.17, spoke));
-    return max(d, 0.05 - r);   // arbor hole
-}
-
-// Pallets in the anchor's own frame: annular sectors about the pivot, the
-// locking face an arc of radius RHO (the left pallet is inside it, the right
-// one outside, as the teeth move towards the pivot on the left and away on
-// the right). Their ends are cut back from the locking corner, so the tooth
-// that leaves a pallet's place as it swings in never meets it.
-float sdPallets(vec2 p) {
-    vec2 q = p - PIVOT;
-    // Left: locks while its end reaches past 222 degrees.
-    float e = 222.0 * DEG - CLEAR;
-    float left = abs(length(q) - (RHO - PALLET_W * 0.5)) - PALLET_W * 0.5;
-    left = max(left, halfPlane(q, RHO * polarDir(e), (RHO - PALLET_W) * polarDir(e - UNDERCUT)));
-    left = max(left, max(halfPlane(q, vec2(0.0), polarDir(e - PALLET_SPAN)),
-                         -halfPlane(q, vec2(0.0), polarDir(e + 5.0 * DEG))));
-    // Right: locks while its end reaches below 318 degrees.
-    float f = 318.0 * DEG + CLEAR;
-    float right = abs(length(q) - (RHO + PALLET_W * 0.5)) - PALLET_W * 0.5;
-    right = max(right, halfPlane(q, RHO * polarDir(f), (RHO + PALLET_W) * polarDir(f + UNDERCUT)));
-    right = max(right, max(halfPlane(q, vec2(0.0), polarDir(f - 5.0 * DEG)),
-                           -halfPlane(q, vec2(0.0), polarDir(f + PALLET_SPAN))));
-    return min(left, right);
-}
-
-// The anchor: a hub on the pivot, an arch over the wheel (concentric with
-// it, clear of the teeth at any swing) and the two pallets at its ends.
-float sdAnchor(vec2 p) {
-    vec2 q = rot(-anchorAngle) * (p - PIVOT) + PIVOT;
-    float arch = max(abs(length(q) - 1.2) - 0.055, abs(atan(q.y, q.x) - 0.5 * PI) - 41.0 * DEG);
-    float hub = min(length(q - PIVOT) - 0.15, sdSegment(q, PIVOT, vec2(0.0, 1.2)) - 0.07);
-    // Pallet holders: short bars from the arch ends into the pallets.
-    vec2 hl = PIVOT + (RHO - 0.07) * polarDir(211.0 * DEG), hr = PIVOT + (RHO + 0.07) * polarDir(330.0 * DEG);
-    float holders = min(sdSegment(q, 1.2 * polarDir(131.0 * DEG), hl), sdSegment(q, 1.2 * polarDir(49.0 * DEG), hr)) - 0.045;
-    float d = smin(smin(arch, hub, 0.05), holders, 0.03);
-    d = smin(d, sdPallets(q), 0.012);
-    return max(d, 0.045 - length(q - PIVOT));   // pivot hole
-}
-
-// The crutch hangs from the anchor arbor down behind the wheel to the
-// pendulum rod, which it drives through the fork at its foot.
-float sdCrutch(vec2 p) {
-    vec2 q = rot(-anchorAngle) * (p - PIVOT);
-    float rod = sdSegment(q, vec2(0.0, -0.15), vec2(0.0, -CRUTCH)) - 0.012;
-    vec2 f = q - vec2(0.0, -CRUTCH);
-    return min(rod, max(abs(length(f) - 0.065) - 0.016, f.y - 0.01));
-}
-
-// ---------------------------------------------------------------- drawing
+// Angle a brought into -pi..pi.
+float wrapAngle(float a) { return a - 2.0 * PI * floor(a / (2.0 * PI) + 0.5); }
 
 // Coverage of a line of half-width w around the zero set of d (1-pixel ramp).
 float ink(float d, float w, float px) {
@@ -211,162 +112,121 @@ float dashes(float s, float len, bool dot) {
     return dot ? step(u, 0.62) + step(0.75, u) * step(u, 0.83) : step(u, 0.65);
 }
 
-// Construction arcs: centre, radius, middle angle, half opening; then dash
-// length in radians (0 solid), the time the pen starts, and whether the arc
-// belongs to the dimensions (left out of the detail view).
-const int ARCS = 6;
-const vec4 ARC_GEOM[6] = vec4[6](
-    vec4(0.0, 0.0, 1.0, 0.0), vec4(0.0, 1.345633, 0.900404, -2.4086),
-    vec4(0.0, 1.345633, 0.900404, -0.7330), vec4(0.0, 0.0, 1.22, 1.5708),
-    vec4(0.0, 1.345633, 0.3, 1.5708), vec4(0.0, 0.0, 1.14, -2.3562));
-const vec4 ARC_STYLE[6] = vec4[6](
-    vec4(3.1416, 0.07, 0.0, 0.0), vec4(0.384, 0.09, 0.1, 0.0),   // tip circle, pallet circle
-    vec4(0.384, 0.09, 0.1, 0.0), vec4(0.733, 0.0, 1.8, 1.0),      // pallet span dimension
-    vec4(0.489, 0.0, 1.8, 1.0), vec4(0.349, 0.0, 1.8, 1.0));      // rocking and turning symbols
-// Straight lines: ends a, b; dash kind (0 solid, 1 dash-dot), pen start,
-// dimension flag. The tangents from the pivot to the locking points, the
-// centre lines, the dimension's extension lines.
-const int SEGS = 7;
-const vec4 SEG_GEOM[7] = vec4[7](
-    vec4(0.0, 1.3456, -0.8364, 0.5925), vec4(0.0, 1.3456, 0.8364, 0.5925),
-    vec4(-1.25, 0.0, 1.25, 0.0), vec4(0.0, -1.25, 0.0, 1.7), vec4(-0.35, 1.3456, 0.35, 1.3456),
-    vec4(0.6892, 0.7654, 0.8498, 0.9438), vec4(-0.6892, 0.7654, -0.8498, 0.9438));
-const vec3 SEG_STYLE[7] = vec3[7](vec3(0.0, 0.2, 0.0), vec3(0.0, 0.2, 0.0), vec3(1.0, -0.3, 0.0),
-                                  vec3(1.0, -0.3, 0.0), vec3(1.0, -0.3, 0.0), vec3(0.0, 1.8, 1.0), vec3(0.0, 1.8, 1.0));
-// Arrowheads at the ends of the dimension arc and the motion symbols: tip
-// and direction.
-const int ARROWS = 5;
-const vec4 ARROW[5] = vec4[5](vec4(0.8163, 0.9066, 0.7431, -0.6691), vec4(-0.8163, 0.9066, -0.7431, -0.6691),
-                              vec4(-0.1408, 1.6105, -0.8829, -0.4695), vec4(0.1408, 1.6105, 0.8829, -0.4695),
-                              vec4(-1.0332, -0.4818, -0.4226, 0.9063));
+// ---------------------------------------------------------------- parts
 
-struct Layers {
-    float outline;    // part outlines
-    float thin;       // construction, centre and dimension lines, the crutch
-    float hatch;      // section hatching
-    float accent;     // the ring at each landing
-    float dW;         // distances to the wheel and the anchor
-    float dA;
-    float wheelIn;    // coverage of the wheel, the anchor, the crutch
-    float anchorIn;
-    float crutchIn;
-    float shadow;     // drop shadow of the parts on the paper (brass stage)
-    float hidden;     // the crutch where the wheel hides it
-};
+// Escape wheel at radius r and angle a of its own frame: 30 pointed teeth
+// leaning forward (it turns clockwise), a rim, five spokes and a hub with
+// the arbor hole. A tip sits at 96 degrees; each tooth's base runs from 4 to
+// 10 degrees behind its tip at radius 0.8. A pixel looks at the one tooth
+// whose gap it is in (the gap's middle moves with the radius, as the teeth
+// lean), measured in the frame unrolled along the radius, where the sides
+// are straight lines; beyond the tip the distance is to the tip itself.
+float sdWheel(float r, float a) {
+    float mid = (6.0 + 35.0 * (1.0 - clamp(r, 0.8, 1.0))) * DEG;
+    float al = a - 96.0 * DEG - mid;
+    al -= (floor(al / PITCH) + 1.0) * PITCH;
+    vec2 v = vec2(r - 1.0, r * (al + mid));
+    bool beyond = dot(v, vec2(-0.2, 0.05585)) < 0.0 && dot(v, vec2(-0.2, 0.13963)) < 0.0;
+    float teeth = beyond ? length(v) : max(max(dot(v, vec2(-0.26896, -0.96316)), dot(v, vec2(0.57243, 0.81995))), 0.8 - r);
+    float rim = abs(r - 0.745) - 0.06;
+    float sa = mod(a + PI / 5.0, 2.0 * PI / 5.0) - PI / 5.0;
+    float sa2 = sa * sa;
+    float spoke = abs(r * sa * (1.0 - sa2 * (0.16666667 - sa2 * 0.00833333))) - 0.035 - 0.02 * smoothstep(0.5, 0.2, r);
+    spoke = max(spoke, r - 0.72);
+    float d = min(min(teeth, rim), min(r - 0.17, spoke));
+    return max(d, 0.05 - r);   // arbor hole
+}
 
-// Everything drawn at drawing coordinate p with pixel size px (units:
-// drawing units per screen height, for line widths); t is the scene time,
-// beat the music beat. "detail" draws the magnified view, which leaves out
-// the dimensions.
-Layers drawScene(vec2 p, float px, float units, float t, float beat, bool detail) {
-    Layers L;
-    // Line widths follow the picture size, never thinner than a pixel.
-    float lw = max(0.0019 * units, 0.7 * px);
-    float tw = max(lw * 0.5, 0.45 * px);
+// Pallets in the anchor's own frame (q relative to the pivot): annular
+// sectors about the pivot, the locking face an arc of radius RHO (the left
+// pallet is inside it, the right one outside, as the teeth move towards the
+// pivot on the left and away on the right). The left one locks while its
+// end reaches past 222 degrees, the right one while its end reaches below
+// 318 (both less CLEAR). Their ends are cut back by 4 degrees from the
+// locking corner, so the tooth that leaves a pallet's place as it swings in
+// never meets it; their sides are radii 12 and 5 degrees from the locking
+// end. The cuts are lines written out (unit normal, offset).
+float sdPallets(vec2 q) {
+    float len = length(q);
+    float left = abs(len - (RHO - PALLET_W * 0.5)) - PALLET_W * 0.5;
+    left = max(max(left, dot(q, vec2(0.89544, -0.44519)) + 0.36715),
+               max(dot(q, vec2(-0.46175, 0.88701)), dot(q, vec2(0.70091, -0.71325))));
+    float right = abs(len - (RHO + PALLET_W * 0.5)) - PALLET_W * 0.5;
+    right = max(max(right, dot(q, vec2(-0.14429, -0.98954)) - 0.46648),
+                max(dot(q, vec2(-0.70091, -0.71325)), dot(q, vec2(0.46175, 0.88701))));
+    return min(left, right);
+}
 
-    // The parts, and once they are metal, their shadow on the paper from a
-    // second pass at an offset (a loop, so each part is compiled once).
-    float dC = 1e9, dS = 1e9;
-    L.dW = 1e9;
-    L.dA = 1e9;
-    for (int i = zero; i < 2; ++i) {
-        vec2 q = p + float(i) * vec2(-0.035, 0.045) * units / 2.6;   // the same on screen in the detail
-        float w = sdWheel(q), a = sdAnchor(q), c = sdCrutch(q);
-        if (i == 0) {
-            L.dW = w;
-            L.dA = a;
-            dC = c;
-            if (t < 9.7) break;
-        } else {
-            dS = min(min(w, a), c);
-        }
-    }
-    L.wheelIn = clamp(0.5 - L.dW / px, 0.0, 1.0);
-    L.anchorIn = clamp(0.5 - L.dA / px, 0.0, 1.0);
-    L.crutchIn = clamp(0.5 - dC / px, 0.0, 1.0);
-    L.shadow = clamp(0.5 - dS / (px + 0.02 * units / 2.6), 0.0, 1.0);
+// The anchor, with q the point in its own frame relative to the pivot: a
+// hub on the pivot, an arch over the wheel (concentric with it, clear of
+// the teeth at any swing, its ends cut along radii at 41 degrees), bars
+// from the arch ends (at 131 and 49 degrees on radius 1.2) into the pallets
+// (at 211 and 330 degrees about the pivot), and the two pallets.
+float sdAnchor(vec2 q) {
+    vec2 w = q + PIVOT;   // from the wheel's centre
+    float arch = max(abs(length(w) - 1.2) - 0.055, dot(vec2(abs(w.x), w.y), vec2(0.75471, -0.65606)));
+    float hub = min(length(q) - 0.15, length(vec2(q.x, q.y - clamp(q.y, 1.2 - PIVOT.y, 0.0))) - 0.07);
+    float holders = min(sdSegment(w, vec2(-0.78727, 0.90565), vec2(-0.71180, 0.91794)),
+                        sdSegment(w, vec2(0.78727, 0.90565), vec2(0.84039, 0.86043))) - 0.045;
+    float d = smin(smin(arch, hub, 0.05), holders, 0.03);
+    d = smin(d, sdPallets(q), 0.012);
+    return max(d, 0.045 - length(q));   // pivot hole
+}
 
-    // Pen reveal: the wheel by angle round its centre, the anchor round its
-    // pivot, the crutch downwards.
-    vec2 pp = p - PIVOT;
-    float aW = atan(p.y, p.x);
-    float angW = fract(aW / (2.0 * PI) + 0.25);
-    float angA = fract(atan(pp.y, pp.x) / (2.0 * PI) + 0.75);
-    L.outline = max(ink(L.dW, lw, px) * step(angW, smoothstep(0.25, 1.5, t)),
-                    ink(L.dA, lw, px) * step(angA, smoothstep(0.7, 1.9, t)));
-    // The crutch is behind the wheel: a hidden (dashed) line where the wheel
-    // covers it.
-    float behind = step(length(p), 1.02);
-    L.thin = ink(dC, tw, px) * step((PIVOT.y - p.y) / (CRUTCH + 0.1), smoothstep(1.2, 2.2, t))
-           * mix(1.0, dashes(p.y, 0.07, false), behind) * (1.0 - step(L.dA, 0.0));
-    L.hidden = behind * L.crutchIn;
+// The crutch hangs from the anchor arbor down behind the wheel to the
+// pendulum rod, which it drives through the fork at its foot (q in the
+// anchor's frame, relative to the pivot).
+float sdCrutch(vec2 q) {
+    float rod = length(vec2(q.x, q.y - clamp(q.y, -CRUTCH, -0.15))) - 0.012;
+    vec2 f = q - vec2(0.0, -CRUTCH);
+    return min(rod, max(abs(length(f) - 0.065) - 0.016, f.y - 0.01));
+}
 
-    // Section hatching on the anchor.
-    vec2 qa = rot(-anchorAngle) * pp;
-    float hatchLine = clamp(0.5 - (abs(fract((qa.x + qa.y) / 0.045) - 0.5) * 0.045 - tw * 0.8) / px, 0.0, 1.0);
-    L.hatch = hatchLine * L.anchorIn * smoothstep(2.0, 3.0, t);
+// ---------------------------------------------------------------- drawing
 
-    // Construction and dimension lines from the tables; the pen draws arcs
-    // by angle and lines along their length.
-    float dims = detail ? 0.0 : 1.0;
-    for (int i = zero; i < ARCS; ++i) {
-        vec4 g = ARC_GEOM[i], st = ARC_STYLE[i];
-        vec2 d = p - g.xy;
-        if (abs(length(d) - g.z) > tw + px) continue;
-        float a = atan(d.y, d.x) - g.w;
-        a -= 2.0 * PI * floor(a / (2.0 * PI) + 0.5);
-        float on = step(abs(a), st.x) * (st.y > 0.0 ? dashes(a, st.y, false) : 1.0);
-        float pen = step((a + st.x) / (2.0 * st.x), smoothstep(st.z, st.z + 0.8, t));
-        L.thin = max(L.thin, ink(length(d) - g.z, tw, px) * on * pen * mix(1.0, dims, st.w));
-    }
-    for (int i = zero; i < SEGS; ++i) {
-        vec4 g = SEG_GEOM[i];
-        vec3 st = SEG_STYLE[i];
-        vec2 ab = g.zw - g.xy;
-        float h = clamp(dot(p - g.xy, ab) / dot(ab, ab), 0.0, 1.0);
-        float on = st.x > 0.5 ? dashes(h * length(ab), 0.16, true) : 1.0;
-        float pen = step(h, smoothstep(st.y, st.y + 0.8, t));
-        L.thin = max(L.thin, ink(length(p - g.xy - ab * h), tw, px) * on * pen * mix(1.0, dims, st.z));
-    }
-    float arrows = 1e9;
-    for (int i = zero; i < ARROWS; ++i) {
-        vec4 g = ARROW[i];
-        if (length(p - g.xy) > 0.08) continue;
-        vec2 n = vec2(-g.w, g.z) * 0.018;
-        arrows = min(arrows, sdTriangle(p, g.xy, g.xy - g.zw * 0.06 + n, g.xy - g.zw * 0.06 - n));
-    }
-    L.thin = max(L.thin, clamp(0.5 - arrows / px, 0.0, 1.0) * dims * smoothstep(1.8, 2.6, t));
+// Pen progress of a line drawn from start over 0.8 s.
+float pen(float start, float t) { return smoothstep(start, start + 0.8, t); }
 
-    // A ring spreading from the locking point at every tick.
-    float n = floor(beat + 0.02);
-    float age = (beat - n) * 0.5;   // seconds since the tick
-    vec2 lockPt = vec2(mod(n, 2.0) < 0.5 ? -0.66913 : 0.66913, 0.74314);   // +-42 degrees on the tip circle
-    float ringR = 0.015 + age * (detail ? 0.35 : 0.6);
-    L.accent = ink(length(p - lockPt) - ringR, tw * 1.3, px) * exp(-age * 9.0) * smoothstep(0.8, 1.4, t);
-    return L;
+// A straight construction line a->b, dash-dot if dotted, drawn in by the
+// pen from a: the distance to it where it is drawn, far away elsewhere.
+float line(vec2 p, vec2 a, vec2 b, bool dotted, float reveal) {
+    vec2 ab = b - a;
+    float h = clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0);
+    float on = dotted ? dashes(h * length(ab), 0.16, true) : 1.0;
+    return on * step(h, reveal) > 0.5 ? length(p - a - ab * h) : 1.0;
+}
+
+// A construction arc of radius rad about a centre at distance len and angle
+// ang from the point: middle angle mid, half opening open, dash length in
+// radians (0 solid), drawn in by the pen from its start: the distance to it
+// where it is drawn, far away elsewhere.
+float arc(float len, float ang, float rad, float mid, float open, float dash, float reveal) {
+    float a = wrapAngle(ang - mid);
+    float on = step(abs(a), open) * (dash > 0.0 ? dashes(a, dash, false) : 1.0);
+    return on * step((a + open) / (2.0 * open), reveal) > 0.5 ? abs(len - rad) : 1.0;
+}
+
+// An arrowhead: tip, pointing along dir, 0.06 long and 0.036 wide.
+float arrow(vec2 p, vec2 tip, vec2 dir) {
+    vec2 d = p - tip;
+    float u = -dot(d, dir);
+    return max((abs(dot(d, vec2(-dir.y, dir.x))) - 0.3 * u) * 0.958, u - 0.06);
 }
 
 // ---------------------------------------------------------------- lettering
 
-// A 3x5 pixel font, one glyph per int, top row in the high bits:
-// space A C D E G H I L M N O P R S T V 0 1 3 4 :
-const int GLYPHS[22] = int[22](0, 11245, 14627, 27502, 31143, 14699, 23533, 29847, 18727, 24557,
-                               27501, 31599, 27556, 27565, 14478, 29842, 23402, 31599, 11415, 25230,
-                               23497, 1040);
-// "ORVALITH", "ANCHOR ESCAPEMENT", "30 TEETH", "DETAIL A  4:1" as glyph numbers.
-const int TEXT[46] = int[46](11, 13, 16, 1, 8, 7, 15, 6,
-                             1, 10, 2, 6, 11, 13, 0, 4, 14, 2, 1, 12, 4, 9, 4, 10, 15,
-                             19, 17, 0, 15, 4, 4, 15, 6,
-                             3, 4, 15, 1, 7, 8, 0, 1, 0, 0, 20, 21, 18);
-// Runs of text: top left corner (screen), glyph pixel size, then first
-// glyph and length. The title block's lines, its scale, the detail's caption.
-const int RUNS = 5;
-const vec3 RUN_AT[5] = vec3[5](vec3(1.452, 0.063, 0.0085), vec3(1.412, 0.128, 0.0036), vec3(1.412, 0.172, 0.0036),
-                               vec3(1.672, 0.172, 0.0036), vec3(0.215, 0.712, 0.0045));
-const ivec2 RUN_TEXT[5] = ivec2[5](ivec2(0, 8), ivec2(8, 17), ivec2(25, 8), ivec2(43, 3), ivec2(33, 8));
+// The lettering in a 3x5 pixel font, one glyph per int, top row in the
+// high bits: "ORVALITH", "ANCHOR ESCAPEMENT", "30 TEETH", "DETAIL A  4:1".
+const int TEXT[46] = int[46](31599, 27565, 23402, 11245, 18727, 29847, 29842, 23533,
+                             11245, 27501, 14627, 23533, 31599, 27565, 0, 31143, 14478, 14627, 11245, 27556, 31143,
+                             24557, 31143, 27501, 29842,
+                             25230, 31599, 0, 29842, 31143, 31143, 29842, 23533,
+                             27502, 31143, 29842, 11245, 29847, 18727, 0, 11245, 0, 0, 23497, 1040, 11415);
 
 // Lettering and the title block's frame at screen point p; four samples per
-// pixel give smooth glyph edges. The caption waits for the detail view.
+// pixel give smooth glyph edges, taken only near the text (the loop tests
+// at its end, so a pixel away from the text takes one pass). The caption
+// waits for the detail view.
 float lettering(vec2 p, float pxs, float showCaption) {
     vec2 lo = vec2(1.40, 0.05), hi = vec2(1.765, 0.21);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
@@ -374,32 +234,49 @@ float lettering(vec2 p, float pxs, float showCaption) {
     float ink = clamp(0.5 - (abs(max(d.x, d.y)) - 0.9 * pxs) / pxs, 0.0, 1.0);
     ink = max(ink, clamp(0.5 - (abs(p.y - 0.115) - 0.5 * pxs) / pxs, 0.0, 1.0) * inside);
     ink = max(ink, clamp(0.5 - (abs(p.x - 1.655) - 0.5 * pxs) / pxs, 0.0, 1.0) * inside * step(0.115, p.y));
+    // The runs of text: top left corner, glyph pixel size, first glyph and
+    // length. The title, the title block's two lines and its scale, the
+    // detail's caption.
+    bool caption = p.y > 0.5;
+    vec3 at = p.y < 0.11 ? vec3(1.452, 0.063, 0.0085) : p.y < 0.16 ? vec3(1.412, 0.128, 0.0036)
+            : caption ? vec3(0.215, 0.712, 0.0045) : p.x < 1.66 ? vec3(1.412, 0.172, 0.0036) : vec3(1.672, 0.172, 0.0036);
+    ivec2 run = p.y < 0.11 ? ivec2(0, 8) : p.y < 0.16 ? ivec2(8, 17) : caption ? ivec2(33, 8) : p.x < 1.66 ? ivec2(25, 8) : ivec2(43, 3);
     float cover = 0.0;
-    bool near = (p.x > 1.4 && p.y < 0.22) || (p.y > 0.7 && p.y < 0.74 && p.x < 0.5);
-    for (int i = zero; i < (near ? RUNS * 4 : 0); ++i) {
-        int r = i >> 2;
-        vec3 at = RUN_AT[r];
-        ivec2 run = RUN_TEXT[r];
+    int samples = (p.x > 1.4 && p.y < 0.22) || (p.y > 0.7 && p.y < 0.74 && p.x < 0.5) ? 4 : 1;
+    int i = zero;
+    do {
         vec2 g = (p + 0.25 * pxs * vec2(float(i & 1) * 2.0 - 1.0, float((i >> 1) & 1) * 2.0 - 1.0) - at.xy) / at.z;
         int ci = int(floor(g.x * 0.25));
         float cx = g.x - float(ci) * 4.0;
-        if (g.y < 0.0 || g.y >= 5.0 || ci < 0 || ci >= run.y || cx >= 3.0) continue;
+        bool glyph = g.y >= 0.0 && g.y < 5.0 && ci >= 0 && ci < run.y && cx < 3.0;
         int bit = 14 - (int(g.y) * 3 + int(cx));
-        cover += float((GLYPHS[TEXT[run.x + ci]] >> bit) & 1) * 0.25 * (r == 4 ? showCaption : 1.0);
-    }
-    return max(ink, cover);
+        cover += glyph ? float((TEXT[run.x + (glyph ? ci : 0)] >> bit) & 1) : 0.0;
+    } while (++i < samples);
+    return max(ink, cover * (caption ? 0.25 * showCaption : 0.25) * step(2.0, float(samples)));
 }
 
 // ---------------------------------------------------------------- timing plot
 
+// sin and cos of a number of turns, to within 0.001: a parabola per half
+// turn, sharpened. The built-ins cost the software rasteriser several times
+// as much.
+vec2 sinCos(float turns) {
+    vec2 v = 2.0 * fract(vec2(turns, turns + 0.25)) - 1.0;
+    vec2 w = 4.0 * v * (abs(v) - 1.0);
+    return w * (0.775 + 0.225 * abs(w));
+}
+
 // A recorder's trace under the detail view, scrolling with time: the
 // anchor's swing (a sine) and the wheel's travel (a staircase, one step a
-// beat, wrapping every four teeth), with a mark at every beat and the pen at
-// the right edge ("now" is the present motion). Returns the coverage of the cream and of the warm ink.
-vec2 timingPlot(vec2 p, float pxs, float t, vec2 now) {
+// beat, wrapping every four teeth, the fourth at the top), with a mark at
+// every beat and the pen at the right edge. Returns the coverage of the
+// cream and of the warm ink.
+// The traces and their slopes, which keep the lines even where they are
+// steep, are in closed form; the wheel's little rebound is too small to
+// show here.
+vec2 timingPlot(vec2 p, float pxs, float t) {
     vec2 lo = vec2(0.07, 0.775), hi = vec2(0.60, 0.955);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
-    if (max(d.x, d.y) > 0.02) return vec2(0.0);
     float frame = clamp(0.5 - (abs(max(d.x, d.y)) - 0.6 * pxs) / pxs, 0.0, 1.0);
     float mid = 0.5 * (lo.y + hi.y), h = hi.y - lo.y;
     const float SPAN = 3.0;   // seconds shown
@@ -410,146 +287,207 @@ vec2 timingPlot(vec2 p, float pxs, float t, vec2 now) {
     float axis = clamp(0.5 - (abs(p.y - mid) - 0.4 * pxs) / pxs, 0.0, 1.0) * dashes(p.x, 0.02, false);
     float ticks = clamp(0.5 - (abs(fract(beat + 0.5) - 0.5) * w / (2.0 * SPAN) - 0.5 * pxs) / pxs, 0.0, 1.0)
                 * step(abs(p.y - hi.y), 0.012);
-    // Both traces at three neighbouring times, for their value and slope.
-    float e = pxs * SPAN / w;
-    vec2 y0 = vec2(0.0), y1 = vec2(0.0), y2 = vec2(0.0);
-    for (int i = zero; i < 3; ++i) {
-        vec2 mo = motion((START + tau + float(i - 1) * e) * 2.0);
-        vec2 y = vec2(mid - 0.38 * h * mo.y, hi.y - 0.1 * h - 0.8 * h * fract(mo.x * 0.25));
-        if (i == 0) y0 = y; else if (i == 1) y1 = y; else y2 = y;
-    }
-    vec2 slope = (y2 - y0) / (2.0 * pxs);
-    // Where the staircase wraps the slope is meaningless: draw nothing there.
-    vec2 dist = abs(p.y - y1) / sqrt(1.0 + slope * slope);
-    dist.y = abs(y2.y - y0.y) > 0.3 * h ? 1.0 : dist.y;
+    const float WINDOW = 2.0 * asin(CLEAR / SWING) / PI;
+    float n = floor(beat + WINDOW);
+    float x = clamp((beat - (n - WINDOW)) / WINDOW, 0.0, 1.0);
+    float travel = 1.0 - fract((1.0 - n - x * x) * 0.25);
+    float dTravel = 0.5 * x * (1.0 - step(1.0, x)) / WINDOW;   // per beat
+    vec2 swing = sinCos(0.5 * beat + 0.25 * WINDOW);
+    float perX = 2.0 * SPAN / w;   // beats per screen unit
+    vec2 y = vec2(mid - 0.38 * h * swing.x, hi.y - 0.1 * h - 0.8 * h * travel);
+    vec2 slope = vec2(-0.38 * h * PI * swing.y, -0.8 * h * dTravel) * perX;
+    vec2 dist = abs(p.y - y) * inversesqrt(1.0 + slope * slope);
+    // Where the staircase wraps, within a pixel, draw nothing.
+    dist.y = min(travel, 1.0 - travel) < dTravel * perX * pxs ? 1.0 : dist.y;
     vec2 trace = clamp(0.5 - (dist - 0.8 * pxs) / pxs, 0.0, 1.0) * step(0.0, tau) * inside;
     // The pen: a dot on each trace at the right edge.
-    vec2 pen = vec2(length(p - vec2(hi.x, mid - 0.38 * h * now.y)), length(p - vec2(hi.x, hi.y - 0.1 * h - 0.8 * h * fract(now.x * 0.25))));
-    trace = max(trace, clamp(0.5 - (pen - 2.2 * pxs) / pxs, 0.0, 1.0));
-    return vec2(max(max(frame, axis * inside), max(ticks, trace.x)), trace.y);
+    vec2 penAt = vec2(length(p - vec2(hi.x, mid - 0.38 * h * now.y)), length(p - vec2(hi.x, hi.y - 0.1 * h - 0.8 * h * (1.0 - fract(-now.x * 0.25)))));
+    trace = max(trace, clamp(0.5 - (penAt - 2.2 * pxs) / pxs, 0.0, 1.0));
+    return vec2(max(max(frame, axis * inside), max(ticks, trace.x)), trace.y) * step(max(d.x, d.y), 0.02);
 }
 
 // ---------------------------------------------------------------- main
 
-vec3 filmic(vec3 x) {
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+// The fitted ACES tone curve (soft toe, gentle shoulder) after an exposure
+// of 1.5, followed by the 1/2.2 gamma: one rational curve under a square
+// root, within 0.3/255 of the two applied in turn.
+vec3 toneMap(vec3 x) {
+    return sqrt(clamp((x * (0.096683 + 6.608684 * x)) / (0.14 + x * (1.012528 + 6.415017 * x)), 0.0, 1.0));
 }
-
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 
 void main() {
     float t = iTime;
     zero = int(min(t, 0.0));
     float beat = (START + t) * 2.0;
-    vec2 m = motion(beat);
-    wheelAngle = -PITCH * m.x;
-    anchorAngle = SWING * m.y;
+    float scale = view.x;
+    float kick = beatLight.x;
 
-    // A slow push in towards the pallets.
-    float ease = smoothstep(0.0, DURATION, t);
-    float scale = mix(2.8, 2.45, ease);   // drawing units per screen height
-    vec2 centre = vec2(mix(0.0, -0.05, ease), mix(0.28, 0.45, ease));
-    vec2 anchorScreen = vec2(1.06, 0.5);
-    vec2 p = (screen - anchorScreen) * vec2(1.0, -1.0) * scale + centre;
-    float px = abs(dFdx(p.x)) + abs(dFdy(p.x));
+    // The magnified detail of the left pallet, a disc on the left; inside
+    // it the drawing is seen at four times the size, without dimensions.
+    float pxMain = abs(dFdx(drawing.x)) + abs(dFdy(drawing.x));
     float pxs = abs(dFdx(screen.x)) + abs(dFdy(screen.x));
+    float insetR = view.w;
+    float dInset = length(screen - INSET_C) - insetR;
+    bool detail = dInset < 0.0;
+    vec2 p = detail ? magnified : drawing;
+    float units = detail ? scale / MAG : scale;
+    float px = detail ? pxMain / MAG : pxMain;
+    // Line widths follow the picture size, never thinner than a pixel.
+    float lw = max(0.0019 * units, 0.7 * px);
+    float tw = max(lw * 0.5, 0.45 * px);
 
-    // The magnified detail of the left pallet, a disc on the left.
-    vec2 insetC = vec2(0.33, 0.42);
-    float insetR = 0.27 * smoothstep(3.0, 4.2, t);
-    vec2 focus = vec2(-0.63, 0.80);
-    float mag = 4.0;
-    float dInset = length(screen - insetC) - insetR;
-    bool inInset = dInset < 0.0;
-    vec2 pd = inInset ? (screen - insetC) * vec2(1.0, -1.0) * scale / mag + focus : p;
-    float pxd = inInset ? px / mag : px;
-    Layers L = drawScene(pd, pxd, inInset ? scale / mag : scale, t, beat, inInset);
+    // The parts: the wheel in polar coordinates of its own frame, the
+    // anchor and the crutch in the anchor's frame about the pivot.
+    float r = length(p);
+    float aw = angleOf(p.y, p.x);
+    float a = wrapAngle(aw - anchorTurn.z);
+    vec2 pp = p - PIVOT;
+    vec2 qa = vec2(anchorTurn.x * pp.x + anchorTurn.y * pp.y, anchorTurn.x * pp.y - anchorTurn.y * pp.x);
+    float dW = sdWheel(r, a), dA = sdAnchor(qa), dC = sdCrutch(qa);
+    float wheelIn = clamp(0.5 - dW / px, 0.0, 1.0);
+    float anchorIn = clamp(0.5 - dA / px, 0.0, 1.0);
+    float crutchIn = clamp(0.5 - dC / px, 0.0, 1.0);
+    // Their drop shadow on the paper once they are metal, down and to the
+    // right by the same amount on screen in the detail: the distance there,
+    // from the distance here and its gradient.
+    float dMin = min(min(dW, dA), dC);
+    vec2 slopeMin = vec2(dFdx(dMin) / dFdx(drawing.x), dFdy(dMin) / dFdy(drawing.y)) * (detail ? MAG : 1.0);
+    float dS = dMin + dot(slopeMin, vec2(-0.035, 0.045) * units / 2.6);
+    float shadow = clamp(0.5 - dS / (px + 0.02 * units / 2.6), 0.0, 1.0);
+
+    // Pen reveal: the wheel by angle round its centre, the anchor round its
+    // pivot, the crutch downwards.
+    float lenP = length(pp);
+    float aP = angleOf(pp.y, pp.x);
+    float outline = max(ink(dW, lw, px) * step(fract(aw / (2.0 * PI) + 0.25), smoothstep(0.25, 1.5, t)),
+                        ink(dA, lw, px) * step(fract(aP / (2.0 * PI) + 0.75), smoothstep(0.7, 1.9, t)));
+    // The crutch is behind the wheel: a hidden (dashed) line where the wheel
+    // covers it.
+    float behind = step(r, 1.02);
+    float thin = ink(dC, tw, px) * step((PIVOT.y - p.y) / (CRUTCH + 0.1), smoothstep(1.2, 2.2, t))
+               * mix(1.0, dashes(p.y, 0.07, false), behind) * (1.0 - step(dA, 0.0));
+    float hidden = behind * crutchIn;
+
+    // Section hatching on the anchor.
+    float hatchLine = clamp(0.5 - (abs(fract((qa.x + qa.y) / 0.045) - 0.5) * 0.045 - tw * 0.8) / px, 0.0, 1.0);
+    float hatch = hatchLine * anchorIn * smoothstep(2.0, 3.0, t);
+
+    // Construction lines: the tip circle, the pallet circle where the
+    // pallets work, the centre lines and the tangents from the pivot to the
+    // locking points; then the dimensions (left out of the detail view): the
+    // pallet span with its extension lines and arrows, and the rocking and
+    // turning symbols. The drawing is symmetric about the wheel's vertical
+    // centre line, so mirrored pairs are one line at |x|.
+    vec2 pm = vec2(abs(p.x), p.y);
+    float penCentre = pen(-0.3, t);
+    float constr = min(arc(r, aw, 1.0, 0.0, PI, 0.07, pen(0.0, t)),
+                       min(arc(lenP, aP, RHO, -2.4086, 0.384, 0.09, pen(0.1, t)),
+                           arc(lenP, aP, RHO, -0.7330, 0.384, 0.09, pen(0.1, t))));
+    constr = min(constr, line(pm, PIVOT, vec2(0.8364, 0.5925), false, pen(0.2, t)));
+    constr = min(constr, line(p, vec2(-1.25, 0.0), vec2(1.25, 0.0), true, penCentre));
+    constr = min(constr, line(p, vec2(0.0, -1.25), vec2(0.0, 1.7), true, penCentre));
+    constr = min(constr, line(p, vec2(-0.35, 1.3456), vec2(0.35, 1.3456), true, penCentre));
+    float penDims = detail ? -1.0 : pen(1.8, t);
+    float dims = min(min(arc(r, aw, 1.22, 1.5708, 0.733, 0.0, penDims), arc(r, aw, 1.14, -2.3562, 0.349, 0.0, penDims)),
+                     min(arc(lenP, aP, 0.3, 1.5708, 0.489, 0.0, penDims), line(pm, vec2(0.6892, 0.7654), vec2(0.8498, 0.9438), false, penDims)));
+    float arrows = min(min(arrow(pm, vec2(0.8163, 0.9066), vec2(0.7431, -0.6691)),
+                           arrow(pm, vec2(0.1408, 1.6105), vec2(0.8829, -0.4695))),
+                       arrow(p, vec2(-1.0332, -0.4818), vec2(-0.4226, 0.9063)));
+    thin = max(thin, max(ink(min(constr, dims), tw, px),
+                         clamp(0.5 - arrows / px, 0.0, 1.0) * smoothstep(1.8, 2.6, t) * (detail ? 0.0 : 1.0)));
+
+    // A ring spreading from the locking point at every tick.
+    float n = floor(beat + 0.02);
+    float age = (beat - n) * 0.5;   // seconds since the tick
+    vec2 lockPt = vec2(mod(n, 2.0) < 0.5 ? -0.66913 : 0.66913, 0.74314);   // +-42 degrees on the tip circle
+    float ringR = 0.015 + age * (detail ? 0.35 : 0.6);
+    float accent = ink(length(p - lockPt) - ringR, tw * 1.3, px) * exp(-age * 9.0) * smoothstep(0.8, 1.4, t);
 
     // Paper: blueprint blue with mottling, a faint grid that breathes with
     // the kick (on every other beat, the tock), and a vignette.
     // One read of noiseTex serves the paper's mottling, or on the metal the
-    // grain: turned rings on the wheel, straight grain on the anchor.
-    float solid = max(L.wheelIn, L.anchorIn);
-    bool onAnchor = L.anchorIn > 0.5;
-    vec2 qw = rot(-wheelAngle) * pd;
-    vec2 qa = rot(-anchorAngle) * (pd - PIVOT);
-    vec2 grainUV = onAnchor ? vec2(qa.x * 0.08, qa.y * 1.9) + 0.3 : vec2(length(qw) * 1.7, atan(qw.y, qw.x) * 0.02 + 0.5);
-    vec3 nz = noiseAt(t > 9.7 && solid > 0.0 ? grainUV : screen * 0.55 + vec2(0.1, 0.3));
-    vec3 paper = mix(toLinear(vec3(0.05, 0.12, 0.27)), toLinear(vec3(0.10, 0.22, 0.43)),
+    // grain: turned rings on the wheel, straight grain on the anchor. The
+    // noise is smooth next to a texel, so one nearest tap is enough.
+    float solid = max(wheelIn, anchorIn);
+    bool onAnchor = anchorIn > 0.5;
+    vec2 grainUV = onAnchor ? vec2(qa.x * 0.08, qa.y * 1.9) + 0.3 : vec2(r * 1.7, a * 0.02 + 0.5);
+    vec3 nz = texture(noiseTex, fract(t > 9.7 && solid > 0.0 ? grainUV : screen * 0.55 + vec2(0.1, 0.3))).rgb;
+    vec3 paper = mix(PAPER_DARK, PAPER_LIGHT,
                      0.55 + 0.35 * (nz.r - 0.5) + 0.15 * (nz.b - 0.5));
-    vec2 gd = abs(fract(p * 4.0 - 0.5) - 0.5) * 0.25;
-    vec2 gd2 = abs(fract(p - 0.5) - 0.5);
-    float grid = 0.10 * clamp(0.5 - (min(gd.x, gd.y) - 0.35 * px) / px, 0.0, 1.0)
-               + 0.16 * clamp(0.5 - (min(gd2.x, gd2.y) - 0.5 * px) / px, 0.0, 1.0);
-    float kick = exp(-mod(beat - 51.0, 2.0) * 3.5) * smoothstep(0.0, 2.0, t);
-    paper = mix(paper, toLinear(vec3(0.30, 0.48, 0.75)), grid * (0.7 + 0.6 * kick) * mix(0.5, 1.0, smoothstep(0.0, 0.8, t)));
+    vec2 gd = abs(fract(drawing * 4.0 - 0.5) - 0.5) * 0.25;
+    vec2 gd2 = abs(fract(drawing - 0.5) - 0.5);
+    float grid = 0.10 * clamp(0.5 - (min(gd.x, gd.y) - 0.35 * pxMain) / pxMain, 0.0, 1.0)
+               + 0.16 * clamp(0.5 - (min(gd2.x, gd2.y) - 0.5 * pxMain) / pxMain, 0.0, 1.0);
+    paper = mix(paper, GRID_BLUE, grid * (0.7 + 0.6 * kick) * mix(0.5, 1.0, smoothstep(0.0, 0.8, t)));
 
     // A front spreads from the wheel's centre with the closing roll; behind
     // it the drawing is metal and the paper is night.
-    vec2 screenO = -centre * vec2(1.0, -1.0) / scale + anchorScreen;
-    float front = mix(-0.15, 1.75, smoothstep(9.8, 11.8, t));
-    float fromO = length(screen - screenO);
+    float front = beatLight.y;
+    float fromO = length(screen - view.yz);
     float brassT = smoothstep(front + 0.06, front - 0.06, fromO);
-    float frontGlow = exp(-pow((fromO - front) / 0.018, 2.0)) * step(9.8, t) * (1.0 - smoothstep(11.5, 11.9, t));
-    vec3 ground = mix(paper, toLinear(vec3(0.043, 0.078, 0.188)) * (0.75 + 0.5 * nz.r), brassT);
+    float glowX = (fromO - front) / 0.018;
+    float frontGlow = exp(-glowX * glowX) * step(9.8, t) * (1.0 - smoothstep(11.5, 11.9, t));
+    vec3 ground = mix(paper, NIGHT * (0.75 + 0.5 * nz.r), brassT);
 
-    vec3 cream = toLinear(vec3(0.95, 0.91, 0.81));
     // Light fill of the parts in the drawing, hatched anchor.
-    vec3 col = mix(ground, mix(ground, cream, 0.07), solid * smoothstep(1.8, 2.6, t) * (1.0 - brassT));
-    col = mix(col, cream, L.hatch * 0.55 * (1.0 - brassT));
+    vec3 col = mix(ground, mix(ground, CREAM, 0.07), solid * smoothstep(1.8, 2.6, t) * (1.0 - brassT));
+    col = mix(col, CREAM, hatch * 0.55 * (1.0 - brassT));
 
-    // Brass: the grain read above, bevelled edges lit from the upper left, a drop
-    // shadow. The bevel's slope is the gradient of the part's distance.
-    float dPart = onAnchor ? L.dA : L.dW;
+    // Brass: the grain read above, bevelled edges lit from the upper left, a
+    // drop shadow. The bevel's slope is the gradient of the part's distance.
+    float dPart = onAnchor ? dA : dW;
     vec2 g = vec2(dFdx(dPart), dFdy(dPart));
-    if (brassT > 0.0) {
-        col *= 1.0 - 0.7 * L.shadow * brassT * (1.0 - solid);
-        float tone = nz.g;
-        vec3 albedo = mix(toLinear(vec3(0.62, 0.45, 0.10)), toLinear(vec3(0.85, 0.68, 0.32)), tone) * 0.65;
-        g /= max(length(g), 1e-6);
-        float bevel = 1.0 - smoothstep(0.0, 0.03, -dPart);
-        vec3 n = normalize(vec3(g * bevel * 1.5, 1.0));
-        vec3 l = normalize(vec3(-0.55, 0.65, 0.55));
-        float diff = max(dot(n, l), 0.0);
-        float specular = pow(max(dot(n, normalize(l + vec3(0.0, 0.0, 1.0))), 0.0), 30.0);
-        // Turned faces shine in a band across the axis, fixed to the light
-        // while the grain turns underneath.
-        float sheen = pow(abs(cos(atan(pd.y, pd.x) - 2.3)), 8.0) * (onAnchor ? 0.3 : 1.0);
-        vec3 brass = albedo * (0.10 + 0.55 * diff + 0.9 * sheen * (0.6 + 0.8 * tone)) + vec3(1.0, 0.8, 0.5) * specular * 0.9;
-        col = mix(col, brass, solid * brassT);
-        col = mix(col, albedo * 0.25, L.crutchIn * (1.0 - L.hidden) * (1.0 - solid) * brassT);
-    }
+    col *= 1.0 - 0.7 * shadow * brassT * (1.0 - solid);
+    float tone = nz.g;
+    vec3 albedo = mix(BRASS_DARK, BRASS_LIGHT, tone) * 0.65;
+    g *= inversesqrt(max(dot(g, g), 1e-12));
+    float bevel = 1.0 - smoothstep(0.0, 0.03, -dPart);
+    vec3 nrm = normalize(vec3(g * bevel * 1.5, 1.0));
+    const vec3 L = vec3(-0.54259, 0.64124, 0.54259);   // light from the upper left
+    const vec3 H = vec3(-0.30891, 0.36508, 0.87823);   // half way to the viewer
+    float diff = max(dot(nrm, L), 0.0);
+    float spec = max(dot(nrm, H), 0.0);
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;   // a power of 32
+    // Turned faces shine in a band across the axis, fixed to the light
+    // while the grain turns underneath.
+    float sheen = abs(dot(p, vec2(-0.66628, 0.74571))) / max(r, 1e-6);
+    sheen *= sheen;
+    sheen *= sheen;
+    sheen *= sheen * (onAnchor ? 0.3 : 1.0);
+    vec3 brass = albedo * (0.10 + 0.55 * diff + 0.9 * sheen * (0.6 + 0.8 * tone)) + vec3(1.0, 0.8, 0.5) * spec * 0.9;
+    col = mix(col, brass, solid * brassT);
+    col = mix(col, albedo * 0.25, crutchIn * (1.0 - hidden) * (1.0 - solid) * brassT);
 
     // Ink: cream lines on blue; behind the front they become faint chalk.
-    vec3 warm = toLinear(vec3(1.0, 0.78, 0.38));
-    col = mix(col, cream * (1.0 + 0.3 * kick), L.thin * 0.55 * (1.0 - 0.65 * brassT));
-    col = mix(col, cream, L.outline * 0.95 * mix(1.0, 0.35, brassT));
-    col = mix(col, warm * 1.4, L.accent);
-    col += warm * frontGlow * (0.25 + 1.5 * max(L.outline, L.thin));
+    col = mix(col, CREAM * (1.0 + 0.3 * kick), thin * 0.55 * (1.0 - 0.65 * brassT));
+    col = mix(col, CREAM, outline * 0.95 * mix(1.0, 0.35, brassT));
+    col = mix(col, WARM * 1.4, accent);
+    col += WARM * frontGlow * (0.25 + 1.5 * max(outline, thin));
 
     // The detail disc: a shadowed rim, the circle it magnifies on the
     // drawing and a leader line between them.
-    float overlay = 0.0;
-    if (insetR > 0.0) {
-        col *= 1.0 - 0.35 * smoothstep(0.03, 0.0, dInset) * step(0.0, dInset);
-        vec2 focusScreen = (focus - centre) * vec2(1.0, -1.0) / scale + anchorScreen;
-        float fr = insetR / mag;
-        vec2 dir = normalize(focusScreen - insetC);
-        overlay = max(clamp(0.5 - (abs(dInset) - 1.1 * pxs) / pxs, 0.0, 1.0),
-                      clamp(0.5 - (abs(length(screen - focusScreen) - fr) - 0.8 * pxs) / pxs, 0.0, 1.0) * step(0.0, dInset));
-        overlay = max(overlay, clamp(0.5 - (sdSegment(screen, insetC + dir * insetR, focusScreen - dir * fr) - 0.6 * pxs) / pxs, 0.0, 1.0));
-    }
+    col *= 1.0 - 0.35 * smoothstep(0.03, 0.0, dInset) * step(0.0, dInset) * step(0.0, insetR - 1e-4);
+    float fr = insetR / MAG;
+    vec2 dir = normalize(focusScreen - INSET_C);
+    float overlay = max(clamp(0.5 - (abs(dInset) - 1.1 * pxs) / pxs, 0.0, 1.0),
+                        clamp(0.5 - (abs(length(screen - focusScreen) - fr) - 0.8 * pxs) / pxs, 0.0, 1.0) * step(0.0, dInset));
+    overlay = max(overlay, clamp(0.5 - (sdSegment(screen, INSET_C + dir * insetR, focusScreen - dir * fr) - 0.6 * pxs) / pxs, 0.0, 1.0));
+    overlay *= step(1e-4, insetR);
     overlay = max(overlay, lettering(screen, pxs, step(0.2, insetR)) * smoothstep(2.2, 3.2, t));
-    vec2 trace = timingPlot(screen, pxs, t, m) * smoothstep(3.6, 4.6, t);
+    vec2 trace = timingPlot(screen, pxs, t) * smoothstep(3.6, 4.6, t);
     overlay = max(overlay, trace.x);
-    col = mix(col, cream, overlay * 0.9 * (1.0 - 0.6 * brassT));
-    col = mix(col, warm * 1.2, trace.y * (1.0 - 0.5 * brassT));
+    col = mix(col, CREAM, overlay * 0.9 * (1.0 - 0.6 * brassT));
+    col = mix(col, WARM * 1.2, trace.y * (1.0 - 0.5 * brassT));
 
     // Fade up from the dark of the weights.
     vec2 vq = vec2(screen.x / 1.8 - 0.5, screen.y - 0.5);
-    col *= (1.0 - 0.45 * smoothstep(0.3, 0.85, length(vq * vec2(1.5, 1.0)))) * mix(0.45, 1.0, smoothstep(0.0, 0.5, t));
-    col = filmic(col * 1.5);
-    col = pow(col, vec3(1.0 / 2.2));
-    col += (hash12(gl_FragCoord.xy + fract(t) * 71.0) - 0.5) / 255.0;
+    col *= (1.0 - 0.45 * smoothstep(0.3, 0.85, length(vq * vec2(1.5, 1.0)))) * beatLight.z;
+    col = toneMap(col);
+    // Dither before quantising: interleaved gradient noise, moved each frame.
+    col += (fract(52.98292 * fract(dot(gl_FragCoord.xy + fract(t) * 71.0, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
     fragColor = vec4(col, 1.0);
 }

@@ -12,57 +12,53 @@
 // Every wheel is a flat outline given thickness, so the march works level by
 // level: a ray enters a level's slab through its top face (inside an outline:
 // a hit on the face) or is sphere-traced through the slab with the outline's
-// 2D distance until it meets a flank. Arbors and collars are upright
-// cylinders, met exactly; shadows follow the lamp's ray to each level above.
-// This keeps the scene within reach of a software renderer.
+// 2D distance until it meets a flank. Shadows follow the lamp's ray to the
+// middle of each level above. Arbors and collars are upright cylinders, met
+// exactly, but only those of the arbor the ray passes closest to.
+//
+// What keeps this within reach of a software renderer, which runs every
+// line for every pixel and only ends loops early: each level's four wheels
+// sit in the four lanes of a vector, so finding the nearest is a handful of
+// vector operations; every loop turn evaluates the outline of one wheel only
+// (where two meshing wheels overlap, the other takes the next turn), and
+// with its gradient, so normals cost no extra samples; and samples that
+// cannot touch a wheel (found from the bounding circles before the loop)
+// are not taken at all.
 #version 130
 
 uniform float iTime;
 in vec2 uv;
-flat in vec3 eye;        // the camera, from the vertex shader
-in vec3 ray;             // this pixel's ray, not normalised
-flat in vec3 wheel[8];   // wheel centres and angles: x, y, angle
+flat in vec3 eye;                   // the camera, from the vertex shader
+in vec3 ray;                        // this pixel's ray, not normalised
+flat in vec4 wx[2], wy[2], wa[2];   // by level, one wheel per lane: centre x, y, angle
+flat in vec4 lamp;                  // direction to the lamp, its gain
+flat in vec4 lean;                  // the lamp's ray: sideways offset and penumbra per unit of height; |xy|^2
 out vec4 fragColor;
 
-const float PI = 3.14159265;
 const float TAU = 6.28318531;
 
-// The wheels: tooth count, module (tooth size), spokes (0: solid) and level
-// (0 low, 1 high). The lower level first: 0 great wheel, 1 its pinion,
-// 2 second wheel, 3 small pinion; then the upper one: 4 the wheel above
-// pinion 1, 5 a pinion over the great wheel's rim, 6 the wheel above
-// pinion 3, 7 the last pinion.
-const vec4 GP[8] = vec4[8](vec4(40.0, 0.08, 5.0, 0.0), vec4(15.0, 0.08, 0.0, 0.0),
-                           vec4(30.0, 0.08, 5.0, 0.0), vec4(10.0, 0.08, 0.0, 0.0),
-                           vec4(32.0, 0.055, 4.0, 1.0), vec4(12.0, 0.055, 0.0, 1.0),
-                           vec4(36.0, 0.06, 4.0, 1.0), vec4(20.0, 0.06, 0.0, 1.0));
-// The arbors: which wheel sits on each, and the top of the arbor.
-const int AG[6] = int[6](0, 1, 2, 5, 3, 7);
-const float AT[6] = float[6](0.31, 0.59, 0.31, 0.59, 0.59, 0.59);
+// The wheels by level, one per lane: tooth count, module (tooth size) and
+// spokes (0: solid). The lower level: the great wheel, its pinion, the
+// second wheel, the small pinion; the upper one: the wheel above the
+// great wheel's pinion, a pinion over the great wheel's rim, the wheel
+// above the small pinion, the last pinion.
+const vec4 TEETH[2] = vec4[2](vec4(40.0, 15.0, 30.0, 10.0), vec4(32.0, 12.0, 36.0, 20.0));
+const vec4 MODULE[2] = vec4[2](vec4(0.08), vec4(0.055, 0.055, 0.06, 0.06));
+const vec4 SPOKES[2] = vec4[2](vec4(5.0, 0.0, 5.0, 0.0), vec4(4.0, 0.0, 4.0, 0.0));
+// The arbors stand under the lower level's wheels and under the upper
+// level's lanes 1 and 3 (its other two share an arbor with the lower
+// level); the tops of the first four.
+const vec4 ARBOR_TOP = vec4(0.31, 0.59, 0.31, 0.59);
 
-// Wheel centres and angles (from the vertex shader), indexable.
-vec3 gW[8];
-// Zero, but unknown to the compiler: loops that start from it stay loops
-// instead of being unrolled, which keeps the program small and its link
-// (done while the music plays on between scenes) fast.
-int gZero;
-
-const vec3 LDIR = vec3(-0.30, 0.80, 0.52);      // the lamp (normalised in main)
 vec3 L;
-float gLampGain;
 
-float hash12(vec2 p) {
-    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
-    p3 += dot(p3, p3.yzx + 33.33);
-    return fract((p3.x + p3.y) * p3.z);
-}
-
+// the radii of the circles through the tips of the teeth
+vec4 outer(int l) { return (0.5 * TEETH[l] + 1.0) * MODULE[l]; }
 float levelZ(float lv) { return lv < 0.5 ? 0.20 : 0.48; }
-float levelH(float lv) { return lv < 0.5 ? 0.05 : 0.045; }
+float levelTop(float lv) { return lv < 0.5 ? 0.25 : 0.525; }
 
 // atan(y, x) by a short polynomial (error about 1e-5 rad): the library one
-// is several times dearer on a software renderer, and it runs for every
-// wheel near every sample.
+// is several times dearer on a software renderer.
 float fastAtan2(float y, float x) {
     float ax = abs(x), ay = abs(y);
     float a = min(ax, ay) / max(max(ax, ay), 1e-20);
@@ -73,218 +69,101 @@ float fastAtan2(float y, float x) {
     return y < 0.0 ? -r : r;
 }
 
-// Flat profile of one wheel in its own frame: teeth by polar repetition,
-// straight flanks at the 20 degree pressure angle, a root fillet, and
-// optional spokes cut as rounded windows between hub and rim.
-float gear2D(vec2 p, float n, float m, float ang, float spokes) {
+// Flat profile of one wheel at p, relative to its centre, turned by ang:
+// signed distance and its gradient. Teeth by polar repetition, straight
+// flanks at the 20 degree pressure angle, a root fillet, and spokes left
+// between rounded windows from hub to rim.
+vec3 gear2D(vec2 p, float n, float m, float spokes, float ang) {
     float rp = 0.5 * n * m;
-    float r = length(p);
+    float r2 = max(dot(p, p), 1e-10), ir = inversesqrt(r2);
+    float r = r2 * ir;
+    vec2 er = p * ir;
+    vec2 et = vec2(-er.y, er.x);
     float a = fastAtan2(p.y, p.x) - ang;
-    float sec = TAU / n;
-    float la = a - floor(a / sec + 0.5) * sec;     // |la| <= pi/10
-    // the point turned onto the tooth axis; short series suffice at these angles
+    float la = a - floor(a * n * (1.0 / TAU) + 0.5) * (TAU / n);   // |la| <= pi/10
+    // cos and sin of the angle from the tooth axis; short series suffice
     float l2 = la * la;
-    vec2 q = r * vec2(1.0 - l2 * (0.5 - l2 / 24.0), la * (1.0 - l2 / 6.0));
-    float halfW = 0.74 * m - (q.x - rp) * 0.364;   // half the tooth, narrowing outwards
-    float tooth = max((abs(q.y) - halfW) * 0.94, q.x - (rp + m));
-    float root = r - (rp - 1.25 * m);
+    vec2 cs = vec2(1.0 - l2 * (0.5 - l2 * (1.0 / 24.0)), la - la * l2 * (1.0 / 6.0));
+    vec2 q = r * cs;
+    vec2 ax = cs.x * er - cs.y * et;               // the tooth's axis
+    float fl = (abs(q.y) - 0.74 * m + (q.x - rp) * 0.364) * 0.94;   // flank, narrowing outwards
+    float tip = q.x - rp - m;
+    vec2 gt = fl > tip ? 0.94 * (0.364 * ax + sign(q.y) * vec2(-ax.y, ax.x)) : ax;
     float k = 0.25 * m;                            // fillet at the tooth root
-    float h = clamp(0.5 + 0.5 * (tooth - root) / k, 0.0, 1.0);
-    float d = mix(tooth, root, h) - k * h * (1.0 - h);
-    float rim = rp - 1.25 * m - 0.11 * rp;
-    float hub = 0.22 * rp;
-    if (spokes > 0.5 && r > hub - 0.05 && r < rim + 0.05) {
-        float sa = TAU / spokes;
-        float ls = a - floor(a / sa + 0.5) * sa;      // angle from the nearest spoke
-        float s2 = ls * ls;
-        // distance from the spoke's axis, r sin(ls), by its series (|ls| <= pi/4)
-        float sy = r * abs(ls * (1.0 - s2 / 6.0 * (1.0 - s2 / 20.0 * (1.0 - s2 / 42.0))));
-        float rr = 0.05 * rp;
-        float sw = 0.075 * rp;
-        vec3 e = vec3(hub + rr - r, r - (rim - rr), sw + rr - sy);
-        float win = length(max(e, 0.0)) + min(max(e.x, max(e.y, e.z)), 0.0) - rr;
-        d = max(d, -win);
-    }
-    return d;
+    float tooth = max(fl, tip);
+    float root = r - rp + 1.25 * m;
+    float h = clamp(0.5 + (tooth - root) * (0.5 / k), 0.0, 1.0);
+    vec3 d = vec3(mix(tooth, root, h) - k * h * (1.0 - h), mix(gt, er, h));
+    // The windows between the spokes: a rounded box in (radius, distance
+    // from the nearest spoke's axis).
+    float ls = a - floor(a * spokes * (1.0 / TAU) + 0.5) * (TAU / max(spokes, 1.0));   // |ls| <= pi/4
+    float s2 = ls * ls;
+    float sn = ls - ls * s2 * (1.0 / 6.0) * (1.0 - s2 * (1.0 / 20.0));
+    float cn = 1.0 - s2 * (0.5 - s2 * (1.0 / 24.0));
+    vec2 gs = sign(ls) * (sn * er + cn * et);       // gradient of the distance from the spoke
+    vec3 e = vec3(0.27 * rp - r, r - 0.84 * rp + 1.25 * m, 0.125 * rp - r * abs(sn));
+    vec3 ep = max(e, 0.0);
+    float le = length(ep);
+    float em = max(e.x, max(e.y, e.z));
+    vec2 gw = le > 0.0 ? ((ep.y - ep.x) * er - ep.z * gs) * (1.0 / le)
+                       : (em == e.z ? -gs : (em == e.x ? -er : er));
+    float win = le + min(em, 0.0) - 0.05 * rp;
+    return (spokes > 0.5 && -win > d.x) ? vec3(-win, -gw) : d;
 }
 
-
-// The outline of one level at xy: signed distance and the nearest wheel.
-// Far from a wheel its bounding circle stands in, a safe step for the march.
-float levelDist(vec2 xy, float lv, out int id) {
-    float d = 1e3;
-    id = 0;
-    int base = lv < 0.5 ? 0 : 4;
-    for (int k = gZero; k < 4; k++) {
-        int i = base + k;
-        vec4 g = GP[i];
-        vec3 w = gW[i];
-        vec2 q = xy - w.xy;
-        float radial = length(q) - (0.5 * g.x * g.y + g.y);
-        float di = radial > 0.03 ? radial : gear2D(q, g.x, g.y, w.z, g.z);
-        if (di < d) { d = di; id = i; }
-    }
-    return d;
+// How far xy lies outside the nearest bounding circle of level l's wheels.
+float clearance(vec2 xy, int l) {
+    vec4 dx = xy.x - wx[l], dy = xy.y - wy[l];
+    vec4 r = sqrt(dx * dx + dy * dy) - outer(l);
+    return min(min(r.x, r.y), min(r.z, r.w));
 }
 
-float segDist(vec2 c, vec2 a, vec2 b) {
-    vec2 pa = c - a, ba = b - a;
-    float h = clamp(dot(pa, ba) / max(dot(ba, ba), 1e-8), 0.0, 1.0);
-    return length(pa - ba * h);
+// The sample to take after the last one finished (see the march loop): the
+// lower level if the ray may meet a wheel there, then the shadows of the
+// levels above the point met where a wheel may stand in the lamp's way (the
+// upper level's only where the lower one left some light), or 4 when there
+// is nothing left to do. cs1, cs0: the clearances of the lamp's ray from the
+// plate at the two levels, cf1 from the lower level's top.
+int nextSample(int last, bool need0, int kind, int id, float z, float cs1, float cs0, float cf1,
+               float shadow) {
+    bool s1 = z < 0.45 && (kind != 0 || cs1 < 0.004 + 0.48 * lean.z)
+              && (kind != 1 || id > 3 || cf1 < 0.004 + 0.23 * lean.z);
+    bool s0 = z < 0.17 && (kind != 0 || cs0 < 0.004 + 0.2 * lean.z);
+    return last < 1 && need0 ? 1 : (last < 2 && s0 ? 2 : (last < 3 && s1 && shadow > 0.02 ? 3 : 4));
 }
 
-// A ray from above against an upright capped cylinder: x = distance (1e9 if
-// missed), y = 1 on the top cap, 0 on the side.
+// Where a ray from above first meets an upright cylinder of radius rad
+// between heights z0 and z1: x = distance (1e9 if missed), y = 1 on the top
+// cap, 0 on the side. The ray is inside the endless cylinder from ti to to
+// and between the heights from tt to tb; the cylinders of one arbor share
+// most of this work.
 vec2 cylinder(vec3 ro, vec3 rd, vec2 c, float rad, float z0, float z1) {
-    float tc = (z1 - ro.z) / rd.z;
-    vec2 pc = ro.xy + rd.xy * tc - c;
-    if (tc > 0.0 && dot(pc, pc) < rad * rad) return vec2(tc, 1.0);
     vec2 oc = ro.xy - c;
-    float a = dot(rd.xy, rd.xy), b = dot(oc, rd.xy), k = dot(oc, oc) - rad * rad;
-    float h = b * b - a * k;
-    if (h < 0.0 || a < 1e-8) return vec2(1e9, 0.0);
-    float ts = (-b - sqrt(h)) / a;
-    float z = ro.z + rd.z * ts;
-    return (ts > 0.0 && z > z0 && z < z1) ? vec2(ts, 0.0) : vec2(1e9, 0.0);
-}
-
-// Light and occlusion from above a point, besides the wheels' shadows
-// (found in main). x = the arbors' shadows: each is an upright rod, so
-// measure the lamp ray's passage beside it. y = occlusion: whatever lies
-// under a wheel is hemmed in by it; being blurred anyway, it only needs the
-// wheel's disc.
-vec2 fromAbove(vec3 p) {
-    vec2 res = vec2(1.0);
-    for (int j = gZero; j < 6; j++) {
-        float up = (AT[j] - p.z) / L.z;
-        if (up <= 0.0) continue;
-        float d = segDist(gW[AG[j]].xy, p.xy, p.xy + L.xy * up) - 0.045;
-        res.x *= smoothstep(-0.01, 0.01 + 0.05 * up, d);
-    }
-    for (int i = gZero; i < 8; i++) {
-        vec4 g = GP[i];
-        if (levelZ(g.w) - p.z < 0.03) continue;
-        float d = length(p.xy - gW[i].xy) - 0.5 * g.x * g.y;
-        res.y *= mix(g.w < 0.5 ? 0.5 : 0.65, 1.0, smoothstep(-0.15, 0.25, d));
-    }
-    return res;
+    float ia = 1.0 / max(dot(rd.xy, rd.xy), 1e-8), b = dot(oc, rd.xy) * ia;
+    float h = b * b - (dot(oc, oc) - rad * rad) * ia;
+    float sq = sqrt(max(h, 0.0));
+    float ti = -b - sq, tt = (ro.z - z1) / -rd.z;
+    float te = max(ti, tt);
+    return vec2(h > 0.0 && te > 0.0 && te < min(sq - b, (ro.z - z0) / -rd.z) ? te : 1e9, tt > ti ? 1.0 : 0.0);
 }
 
 // The room seen in reflections: dark, warm near the lamp, a cool hint of a
-// window on the far side. "rough" widens the lamp's lobe.
+// window behind the viewer. "rough" widens the lamp's lobe.
 vec3 environment(vec3 d, float rough) {
     float k = max(dot(d, L), 0.0);
     vec3 c = mix(vec3(0.010, 0.008, 0.010), vec3(0.055, 0.038, 0.026), smoothstep(-0.3, 0.9, d.z));
-    // the lamp's light on the walls of the room, low all around
     c += vec3(0.07, 0.045, 0.025) * (1.0 - abs(d.z)) * (0.6 + 0.4 * k);
-    float sharp = mix(60.0, 10.0, rough);
-    c += gLampGain * vec3(1.0, 0.66, 0.32) * (pow(k, sharp) * mix(9.0, 2.0, rough) + pow(k, 5.0) * 0.35);
-    // the cool night through a window behind the viewer, low
-    vec3 win = normalize(vec3(0.35, -0.9, 0.25));
-    c += vec3(0.06, 0.10, 0.28) * pow(max(dot(d, win), 0.0), 3.0);
-    return c;
-}
-
-vec3 fresnel(vec3 f0, float c) { return f0 + (1.0 - f0) * pow(1.0 - c, 5.0); }
-
-float ggx(float nh, float rough) {
-    float a = rough * rough;
-    float a2 = a * a;
-    float d = nh * nh * (a2 - 1.0) + 1.0;
-    return a2 / (PI * d * d);
-}
-
-vec3 shade(vec3 p, vec3 n, vec3 rd, float mat, float t, int id, bool flank, float wheelShadow) {
-    vec3 f0;
-    float rough;
-    vec3 diff = vec3(0.0);
-    if (mat < 0.5) {
-        // The plate: frosted gilt in wide bands with a rounded section, the
-        // classic striped finish; rubies where the arbors stand.
-        vec2 bd = normalize(vec2(1.0, 0.35));
-        float u = dot(p.xy, bd) / 0.42;
-        float band = fract(u) - 0.5;
-        float fade = exp(-0.12 * t);
-        n = normalize(n + vec3(bd * band * 0.28 * fade, 0.0));
-        f0 = vec3(0.30, 0.21, 0.10);
-        rough = 0.34;
-        diff = vec3(0.035, 0.026, 0.018);
-        float jewel = 1e3;
-        vec2 jc = vec2(0.0);
-        for (int j = gZero; j < 6; j++) {
-            float dj = length(p.xy - gW[AG[j]].xy);
-            if (dj < jewel) { jewel = dj; jc = p.xy - gW[AG[j]].xy; }
-        }
-        if (jewel < 0.14) {
-            if (jewel < 0.095) {
-                // the ruby: a domed red stone, glossy
-                float dome = jewel / 0.095;
-                n = normalize(vec3(jc / 0.095 * 0.7, 1.0));
-                f0 = vec3(0.05);
-                rough = 0.08;
-                diff = vec3(0.30, 0.012, 0.02) * (1.2 - dome);
-            } else {
-                // the polished gold setting around it
-                f0 = vec3(0.95, 0.72, 0.36);
-                rough = 0.2;
-                diff = vec3(0.0);
-            }
-        }
-    } else if (mat < 9.5) {
-        // Brass; every wheel a slightly different alloy, faces with a soft
-        // circular graining that only tilts the normal a little.
-        float id = mat - 1.0;
-        f0 = mix(vec3(0.92, 0.66, 0.26), vec3(0.95, 0.74, 0.38), fract(id * 0.37));
-        rough = 0.24 + 0.08 * fract(id * 0.61);
-        diff = f0 * 0.05;
-    } else {
-        f0 = vec3(0.62, 0.63, 0.66);   // polished steel
-        rough = 0.16;
-        diff = vec3(0.01);
-    }
-    vec3 v = -rd;
-    float nv = max(dot(n, v), 1e-3);
-    vec3 h = normalize(L + v);
-    float nl = max(dot(n, L), 0.0);
-    vec2 above = fromAbove(p + n * 0.004);
-    float sh = nl > 0.0 ? above.x * wheelShadow : 0.0;
-    float ao = above.y;
-    if (flank) {
-        // a flank darkens towards the roots of its teeth
-        vec4 g = GP[id];
-        float root = 0.5 * g.x * g.y - 1.25 * g.y;
-        ao *= 0.5 + 0.5 * smoothstep(root, root + 1.6 * g.y, length(p.xy - gW[id].xy));
-    }
-    vec3 F = fresnel(f0, nv);
-    // the lamp swells with the riser that leads out of the scene
-    vec3 lamp = vec3(1.0, 0.70, 0.42) * 3.4 * gLampGain;
-    vec3 col = diff * (lamp * nl * sh + vec3(0.10, 0.08, 0.07) * ao);
-    col += F * lamp * (ggx(max(dot(n, h), 0.0), rough) * nl * sh * 0.25);
-    vec3 r = reflect(rd, n);
-    // Reflections dim where the surroundings hem the point in (ao) and below
-    // the horizon of the plate.
-    col += F * environment(r, rough) * ao * smoothstep(-0.05, 0.15, r.z + 0.1);
-    // a cool rim from the window side
-    col += F * vec3(0.04, 0.06, 0.14) * pow(1.0 - nv, 3.0) * ao;
-    if (mat > 0.5 && mat < 9.5 && n.z > 0.95) {
-        // Wheel faces are turned on a lathe: the fine circular grooves catch
-        // the lamp in a soft streak through the centre, along its direction.
-        vec2 rad = normalize(p.xy - gW[id].xy + 1e-5);
-        float streak = pow(abs(dot(rad, normalize(L.xy))), 12.0);
-        col += F * lamp * streak * sh * 0.035;
-    }
-    return col;
+    // the lobe pow(k, n) as exp(n ln k), ln k by its Pade form near 1
+    float lobe = exp(mix(60.0, 10.0, rough) * 2.0 * (k - 1.0) / (k + 1.0));
+    float k2 = k * k;
+    c += lamp.w * vec3(1.0, 0.66, 0.32) * (lobe * mix(9.0, 2.0, rough) + k2 * k2 * k * 0.35);
+    float w = max(dot(d, vec3(0.3495, -0.8987, 0.2496)), 0.0);
+    return c + vec3(0.06, 0.10, 0.28) * (w * w * w);
 }
 
 void main() {
     float t = iTime;
-    gZero = int(min(t, 0.0));
-    for (int i = 0; i < 8; i++) gW[i] = wheel[i];
-    // the lamp drifts a little round the train as the scene goes on, so the
-    // shadows move too
-    float la = -0.22 + 0.4 * smoothstep(0.0, 22.5, t);
-    L = normalize(vec3(mat2(cos(la), sin(la), -sin(la), cos(la)) * LDIR.xy, LDIR.z));
-    gLampGain = 1.0 + 0.45 * smoothstep(18.4, 22.5, t);
+    L = lamp.xyz;
     vec3 ro = eye;
     vec3 rd = normalize(ray);
 
@@ -292,130 +171,243 @@ void main() {
     vec3 col = fogCol;
     if (rd.z < -1e-4) {
         float tBest = ro.z / -rd.z;               // the plate
-        float mat = 0.0;                          // 0 plate, 1..8 wheel + 1, 10 steel
-        int id = 0;
-        int kind = 0;                             // 0 plate, 1 face, 2 flank, 3 cap, 4 rod side
+        int id = -1;                              // the wheel met (level * 4 + lane), or -1
+        int kind = 0;                             // 0 plate, 1 face, 2 flank, 3 cap, 4 cylinder side
         vec3 cyl = vec3(0.0);                     // centre and radius of the cylinder met
-        float dHit = 0.0;
-        // Arbors, and the collars that fix each wheel to its arbor.
-        for (int j = gZero; j < 14; j++) {
-            bool rod = j < 6;
-            int w = rod ? AG[min(j, 5)] : j - 6;
-            float wl = GP[w].w;
-            float rad = rod ? 0.045 : 0.1;
-            float z0 = rod ? 0.0 : levelZ(wl) - levelH(wl) - 0.028;
-            float z1 = rod ? AT[min(j, 5)] : levelZ(wl) + levelH(wl) + 0.028;
-            vec2 h = cylinder(ro, rd, gW[w].xy, rad, z0, z1);
-            if (h.x < tBest) {
-                tBest = h.x;
-                mat = rod ? 10.0 : float(w + 1);
-                id = w;
-                kind = h.y > 0.5 ? 3 : 4;
-                cyl = vec3(gW[w].xy, rad);
-            }
-        }
-        // All the work on the wheels' outlines is done by one loop, so that
-        // their code is compiled only once (Mesa compiles at link time, while
-        // the music plays on). Stage 0 marches the ray through the upper
-        // level and then the lower one: it enters a level's slab through the
-        // top face (inside an outline: a hit on the face) or is sphere-traced
-        // through the slab with the outline's 2D distance until it meets a
-        // flank. Stage 1 takes two more samples beside the hit for the
-        // outline's gradient (the normal). Stage 2 follows the lamp's ray
-        // from the point to the middle plane of each level above it and
-        // measures how far inside an outline it lands there: a soft shadow
-        // whose penumbra widens with the distance, as under a real lamp.
         float lenxy = max(length(rd.xy), 1e-4);
-        float bw = 0.016;                         // the rounded edges of the wheels
-        float e = 0.002;                          // gradient step
-        float lv = 1.0;
-        float tt = max((ro.z - (levelZ(lv) + levelH(lv))) / -rd.z, 0.0);
-        float tout = min((ro.z - (levelZ(lv) - levelH(lv))) / -rd.z, tBest);
+        vec2 dxy = rd.xy / lenxy;
+        vec2 pp = ro.xy + rd.xy * tBest;
+        // The arbors: four under the lower level's wheels, two more under
+        // the upper level's lanes 1 and 3. Only the first one whose stack
+        // the ray passes through, inside the radius of the ruby's setting at
+        // its foot and below the arbor's top, can be met (they stand far
+        // enough apart).
+        vec4 ax = wx[0], ay = wy[0];
+        vec2 bx = vec2(wx[1].y, wx[1].w), by = vec2(wy[1].y, wy[1].w);
+        float k0 = ro.x * dxy.y - ro.y * dxy.x, k1 = dot(ro.xy, dxy);
+        vec4 along = (ax * dxy.x + ay * dxy.y - k1) / lenxy;       // where the ray passes closest
+        vec2 along2 = (bx * dxy.x + by * dxy.y - k1) / lenxy;
+        along = mix(vec4(1e9), along, lessThan(abs(k0 - ax * dxy.y + ay * dxy.x), vec4(0.14)));
+        along2 = mix(vec2(1e9), along2, lessThan(abs(k0 - bx * dxy.y + by * dxy.x), vec2(0.14)));
+        // ... and the ray must have sunk below the arbor's top by then
+        along = mix(vec4(1e9), along, greaterThan(along + 0.14 / lenxy, (ro.z - ARBOR_TOP) / -rd.z));
+        along2 = mix(vec2(1e9), along2, greaterThan(along2 + 0.14 / lenxy, vec2((ro.z - 0.59) / -rd.z)));
+        float ta = min(min(min(along.x, along.y), min(along.z, along.w)), min(along2.x, along2.y));
+        vec4 s4 = vec4(equal(along, vec4(ta)));   // picks the arbor
+        vec2 s2 = vec2(equal(along2, vec2(ta)));
+        vec2 c = vec2(dot(ax, s4) + dot(bx, s2), dot(ay, s4) + dot(by, s2));
+        vec2 h = cylinder(ro, rd, c, 0.045, 0.0, dot(ARBOR_TOP, s4) + 0.59 * (s2.x + s2.y));
+        if (ta < 1e8 && h.x < tBest) { tBest = h.x; kind = h.y > 0.5 ? 3 : 4; cyl = vec3(c, 0.045); }
+        // the collars that fix the wheels on the arbor, on each level
+        h = cylinder(ro, rd, c, 0.1, 0.122, 0.278);
+        if (ta < 1e8 && s2.x + s2.y < 0.5 && h.x < tBest) {
+            tBest = h.x;
+            id = int(dot(s4, vec4(0.0, 1.0, 2.0, 3.0)));
+            kind = h.y > 0.5 ? 3 : 4;
+            cyl = vec3(c, 0.1);
+        }
+        h = cylinder(ro, rd, c, 0.1, 0.407, 0.553);
+        if (ta < 1e8 && s4.x + s4.z < 0.5 && h.x < tBest) {
+            tBest = h.x;
+            id = int(s4.y * 4.0 + s4.w * 6.0 + s2.x * 5.0 + s2.y * 7.0);
+            kind = h.y > 0.5 ? 3 : 4;
+            cyl = vec3(c, 0.1);
+        }
+        // a ruby in a gold setting at the arbor's foot, where the plate shows
+        vec2 jc = (pp - c) / 0.095;
+        float jewel = ta < 1e8 ? dot(jc, jc) : 1e3;
+
+        // Before any outline is looked at: how far each point the march
+        // could look at lies outside the bounding circles of that level's
+        // wheels. Samples that cannot touch a wheel are skipped.
+        vec3 p = ro + rd * tBest;                 // the point met so far
+        float slab = lenxy / -rd.z;               // sideways travel per unit of height
+        float t1 = (ro.z - 0.525) / -rd.z, t0 = (ro.z - 0.25) / -rd.z;
+        vec2 p1 = ro.xy + rd.xy * t1, p0 = ro.xy + rd.xy * t0;
+        vec2 lxy = lean.xy;
+        float c1 = clearance(p1, 1), c0 = clearance(p0, 0);
+        float cs1 = clearance(p.xy + lxy * 0.48, 1), cs0 = clearance(p.xy + lxy * 0.20, 0);
+        float cf1 = clearance(p0 + lxy * 0.23, 1);
+        bool need0 = c0 < 0.1 * slab + 0.01 && t0 < tBest;
+        // All the work on the wheels' outlines is done by one loop, so that
+        // their code is compiled only once. It steps through a short list of
+        // samples: 0 marches the ray through the upper level, 1 through the
+        // lower one; there the ray enters a level's slab through its top face
+        // (inside an outline: a hit on the face) or is sphere-traced through
+        // the slab with the outline's 2D distance until it meets a flank.
+        // 2 and 3 follow the lamp's ray from the point met to the middle
+        // plane of the lower and upper level and measure how far inside an
+        // outline it lands there: a soft shadow whose penumbra widens with
+        // the distance, as under a real lamp. Each turn looks at the nearest
+        // wheel of the level; where the march finds a second one reaching
+        // the point too (two meshing wheels), it is looked at on the next
+        // turn.
+        int pc = c1 < 0.09 * slab + 0.01 && t1 < tBest ? 0 : -1;
+        int last = 0;                             // the last sample finished
+        float tt = t1, tout = min(t1 + 0.09 / -rd.z, tBest);
         bool entry = true;
-        int stage = tt < tBest ? 0 : 2;
-        int smp = 0;
-        vec3 p = ro + rd * tBest;
-        vec2 grad = vec2(0.0);
+        vec3 hit = vec3(0.0, 1.0, 0.0);           // outline distance and gradient at the hit
         float shadow = 1.0;
-        for (int s = gZero; s < 64; s++) {
-            if (stage == 3) break;
-            vec2 xy;
-            float sl = lv;
-            float w = 0.0;
-            if (stage == 0) {
-                xy = (ro + rd * tt).xy;
-            } else if (stage == 1) {
-                xy = p.xy + (smp == 0 ? vec2(e, 0.0) : vec2(0.0, e));
-            } else {
-                sl = float(smp);
-                float dz = levelZ(sl) - p.z;
-                if (dz < 0.03) {                  // that level is not above the point
-                    smp++;
-                    if (smp == 2) stage = 3;
-                    continue;
-                }
-                xy = p.xy + L.xy * (dz / L.z);
-                w = 0.004 + 0.07 * dz / L.z;      // half the penumbra
+        int skip = -1;                            // the wheel looked at first, where two reach
+        vec3 dPrev = vec3(1e3);
+        if (pc < 0) pc = nextSample(last, need0, kind, id, p.z, cs1, cs0, cf1, shadow);
+        int n = 48 + int(step(1e9, t));
+        for (int s = 0; s < n; s++) {
+            if (pc == 4) break;
+            if (pc == 1 && entry) { tt = t0; tout = min(t0 + 0.1 / -rd.z, tBest); }
+            bool up = pc == 0 || pc == 3;
+            float lv = up ? 1.0 : 0.0;
+            p = ro + rd * tBest;
+            float dz = levelZ(lv) - p.z;
+            vec2 xy = pc < 2 ? ro.xy + rd.xy * tt : p.xy + lxy * dz;
+            // the level's nearest wheel, and how far off the next one is
+            vec4 X = up ? wx[1] : wx[0], Y = up ? wy[1] : wy[0];
+            vec4 dx = xy.x - X, dy = xy.y - Y;
+            vec4 rk = sqrt(dx * dx + dy * dy) - (up ? outer(1) : outer(0));
+            rk = mix(rk, vec4(1e3), equal(vec4(0.0, 1.0, 2.0, 3.0), vec4(float(skip) - 4.0 * lv)));
+            float r0 = min(min(rk.x, rk.y), min(rk.z, rk.w));
+            float k = rk.x == r0 ? 0.0 : (rk.y == r0 ? 1.0 : (rk.z == r0 ? 2.0 : 3.0));
+            vec4 sel = vec4(equal(vec4(k), vec4(0.0, 1.0, 2.0, 3.0)));     // picks lane k
+            vec4 rm = rk + sel * 1e3;
+            float r1 = min(min(rm.x, rm.y), min(rm.z, rm.w));
+            vec3 dg = gear2D(xy - vec2(dot(X, sel), dot(Y, sel)), dot(up ? TEETH[1] : TEETH[0], sel),
+                             dot(up ? MODULE[1] : MODULE[0], sel), dot(up ? SPOKES[1] : SPOKES[0], sel),
+                             dot(up ? wa[1] : wa[0], sel));
+            int wi = int(lv * 4.0 + k);
+            if (dPrev.x < dg.x) { dg = dPrev; wi = skip; }
+            if (pc < 2 && skip < 0 && r1 < 0.0012 * tt) {   // the other wheel's turn is next
+                skip = wi; dPrev = dg;
+                continue;
             }
-            int wi;
-            float d = levelDist(xy, sl, wi);
-            if (stage == 0) {
-                if (entry ? d < 0.0 : d < 0.0012 * tt) {
-                    tBest = tt; mat = float(wi + 1); id = wi; dHit = d;
+            skip = -1;
+            dPrev = vec3(1e3);
+            float d = min(dg.x, r1);
+            if (pc < 2) {
+                bool met = entry ? d < 0.0 : d < 0.0012 * tt;
+                if (met && tt < tBest) {
+                    tBest = tt;
                     kind = entry ? 1 : 2;
-                    p = ro + rd * tt;
-                    stage = (kind == 2 || d > -bw) ? 1 : 2;
-                    continue;
-                }
-                entry = false;
-                tt += d / lenxy;                  // the outline is at least d away sideways
-                if (tt > tout) {
-                    if (lv > 0.5) {               // on to the lower level
-                        lv = 0.0;
-                        tt = max((ro.z - (levelZ(lv) + levelH(lv))) / -rd.z, 0.0);
-                        tout = min((ro.z - (levelZ(lv) - levelH(lv))) / -rd.z, tBest);
+                    hit = dg;
+                    id = wi;
+                    pc = -1;
+                    last = 1;
+                } else {
+                    entry = false;
+                    tt += d / lenxy;              // the outline is at least d away sideways
+                    // past the slab, or into a wheel behind something nearer
+                    if (met || tt > tout) {
+                        last = met ? 1 : pc;
+                        pc = -1;
                         entry = true;
                     }
-                    if (lv < 0.5 && tt >= tout) stage = 2;   // no wheel in the way
                 }
-            } else if (stage == 1) {
-                grad[smp] = (d - dHit) / e;
-                smp++;
-                if (smp == 2) { stage = 2; smp = 0; }
             } else {
-                shadow *= smoothstep(-w, w, d);
-                smp++;
-                if (smp == 2) stage = 3;
+                shadow *= smoothstep(-1.0, 1.0, d / (0.004 + dz * lean.z));
+                last = pc;
+                pc = -1;
             }
+            // choose the next sample here, so that the loop ends on this turn
+            // when there is none
+            if (pc < 0) pc = nextSample(last, need0, kind, id, rd.z * tBest + ro.z, cs1, cs0, cf1, shadow);
+            if (pc == 4) break;
         }
-        vec3 n = vec3(0.0, 0.0, 1.0);
-        if (kind == 1 && dHit > -bw) {
-            // near the rim of a face the edge rounds over
-            n = normalize(vec3(grad * (1.0 + dHit / bw) * 1.6, 1.0));
-        } else if (kind == 2) {
-            // a flank, rounding over into the face at its top
-            float zt = levelZ(GP[id].w) + levelH(GP[id].w);
-            float k = max(0.0, 1.0 - (zt - p.z) / bw);
-            n = normalize(vec3(normalize(grad + 1e-6), k * k * 1.6));
-        } else if (kind == 3) {
-            vec2 o = (p.xy - cyl.xy) / cyl.z;
-            // arbors end in a rounded pivot, collars in a chamfered rim
-            n = normalize(vec3(o * (mat > 9.5 ? 0.9 : 0.5 * smoothstep(0.6, 1.0, length(o))), 1.0));
-        } else if (kind == 4) {
-            n = vec3(normalize(p.xy - cyl.xy), 0.0);
+        p = ro + rd * tBest;
+        // the wheel met: its centre, level, tooth count and module
+        float hitLv = id > 3 ? 1.0 : 0.0;
+        vec4 hs = vec4(equal(vec4(float(id) - 4.0 * hitLv), vec4(0.0, 1.0, 2.0, 3.0)));
+        bool hu = id > 3;
+        vec2 hc = vec2(dot(hu ? wx[1] : wx[0], hs), dot(hu ? wy[1] : wy[0], hs));
+        float hn = dot(hu ? TEETH[1] : TEETH[0], hs), hm = dot(hu ? MODULE[1] : MODULE[0], hs);
+
+        // The normal, and the material: steel unless said otherwise.
+        float bw = 0.016;                         // the rounded edges of the wheels
+        vec3 nrm = vec3(0.0, 0.0, 1.0);
+        vec2 o = p.xy - cyl.xy;
+        if (kind == 1) nrm.xy = hit.yz * max(1.0 + hit.x / bw, 0.0) * 1.6;   // the rim rounds over
+        // a flank, rounding over into the face at its top
+        float kt = max(0.0, 1.0 - (levelTop(hitLv) - p.z) / bw);
+        if (kind == 2) nrm = vec3(hit.yz, kt * kt * 1.6);
+        // arbors end in a rounded pivot, collars in a chamfered rim
+        if (kind == 3) nrm.xy = o / cyl.z * (id < 0 ? 0.9 : 0.5 * smoothstep(0.6, 1.0, length(o) / cyl.z));
+        if (kind == 4) nrm = vec3(o, 0.0);
+        // Brass, every wheel a slightly different alloy; steel for the arbors.
+        // The plate: frosted gilt in wide bands with a rounded section, the
+        // classic striped finish, and domed glossy rubies in gold settings
+        // where the arbors stand.
+        vec2 bd = vec2(0.94409, 0.33043);
+        float band = fract(dot(p.xy, bd) / 0.42) - 0.5;
+        float fid = float(id);
+        vec3 brass = mix(vec3(0.92, 0.66, 0.26), vec3(0.95, 0.74, 0.38), fract(fid * 0.37));
+        vec3 f0 = id >= 0 ? brass : vec3(0.62, 0.63, 0.66);
+        float rough = id >= 0 ? 0.24 + 0.08 * fract(fid * 0.61) : 0.16;
+        vec3 diff = id >= 0 ? brass * 0.05 : vec3(0.01);
+        if (kind == 0) {
+            bool ruby = jewel < 1.0, gold = jewel < 2.17;
+            nrm.xy = ruby ? jc * 0.7 : bd * band * 0.28 / (1.0 + 0.12 * tBest + 0.0072 * tBest * tBest);
+            f0 = ruby ? vec3(0.05) : (gold ? vec3(0.95, 0.72, 0.36) : vec3(0.30, 0.21, 0.10));
+            rough = ruby ? 0.08 : (gold ? 0.2 : 0.34);
+            diff = ruby ? vec3(0.30, 0.012, 0.02) * (1.2 - sqrt(jewel))
+                        : (gold ? vec3(0.0) : vec3(0.035, 0.026, 0.018));
         }
-        col = shade(p, n, rd, mat, tBest, id, kind == 2, shadow);
+        nrm = normalize(nrm);
+        // Occlusion: whatever lies under a wheel is hemmed in by it; being
+        // blurred anyway, it only needs the wheel's disc. A flank darkens
+        // towards the roots of its teeth.
+        float ao = 1.0;
+        for (int l = 0; l < 2; l++) {
+            vec4 dx = p.x - wx[l], dy = p.y - wy[l];
+            vec4 f = smoothstep(-0.15, 0.25, sqrt(dx * dx + dy * dy) - 0.5 * TEETH[l] * MODULE[l]);
+            f = 1.0 - (l == 0 ? 0.5 : 0.35) * (1.0 - f);
+            if (levelZ(float(l)) - p.z >= 0.03) ao *= f.x * f.y * f.z * f.w;
+        }
+        vec2 oc = p.xy - (kind > 2 ? cyl.xy : hc);
+        float rc = length(oc);
+        float root = 0.5 * hn * hm - 1.25 * hm;
+        if (kind == 2) ao *= 0.5 + 0.5 * smoothstep(root, root + 1.6 * hm, rc);
+
+        vec3 v = -rd;
+        float nv = max(dot(nrm, v), 1e-3);
+        float nl = max(dot(nrm, L), 0.0);
+        float sh = nl > 0.0 ? shadow : 0.0;
+        vec3 hv = normalize(L + v);
+        float fr = 1.0 - nv;
+        float fr2 = fr * fr;
+        vec3 F = f0 + (1.0 - f0) * (fr2 * fr2 * fr);
+        // GGX highlight
+        float al = rough * rough;
+        float a2 = al * al;
+        float nh = max(dot(nrm, hv), 0.0);
+        float dd = nh * nh * (a2 - 1.0) + 1.0;
+        // the lamp swells with the riser that leads out of the scene
+        vec3 lampCol = vec3(1.0, 0.70, 0.42) * 3.4 * lamp.w;
+        col = diff * (lampCol * nl * sh + vec3(0.10, 0.08, 0.07) * ao);
+        col += F * lampCol * (a2 / (3.14159265 * dd * dd) * nl * sh * 0.25);
+        // Reflections dim where the surroundings hem the point in (ao) and
+        // below the horizon of the plate; a cool rim from the window side.
+        vec3 r = reflect(rd, nrm);
+        col += F * ao * (environment(r, rough) * smoothstep(-0.05, 0.15, r.z + 0.1)
+                         + vec3(0.04, 0.06, 0.14) * (fr2 * fr));
+        // Wheel faces are turned on a lathe: the fine circular grooves catch
+        // the lamp in a soft streak through the centre, along its direction.
+        float st = dot(oc, L.xy);
+        st = st * st / max(rc * rc * lean.w, 1e-8);
+        st *= st;
+        if (id >= 0 && nrm.z > 0.95) col += F * lampCol * (st * st * st * sh * 0.035);
         col = mix(col, fogCol, 1.0 - exp(-0.02 * tBest * tBest));
     }
     // Lamp haze in the air above the train.
-    col += vec3(0.05, 0.03, 0.015) * pow(max(dot(rd, L), 0.0), 3.0);
+    float hz = max(dot(rd, L), 0.0);
+    col += vec3(0.05, 0.03, 0.015) * (hz * hz * hz);
 
-    // Vignette, then filmic tone map, gamma and dither.
+    // Vignette, then filmic tone map, gamma (x^(1/2.2) fitted by roots, to
+    // within about 1%) and dither.
     vec2 vq = uv / vec2(1.8, 1.0) - 0.5;
     col *= 1.0 - 0.55 * dot(vq, vq);
     col = max(col, 0.0);
-    col = (col * (2.51 * col + 0.03)) / (col * (2.43 * col + 0.59) + 0.14);
-    col = pow(clamp(col, 0.0, 1.0), vec3(1.0 / 2.2));
-    col += (hash12(gl_FragCoord.xy + fract(t) * 91.7) - 0.5) / 255.0;
+    col = clamp((col * (2.51 * col + 0.03)) / (col * (2.43 * col + 0.59) + 0.14), 0.0, 1.0);
+    vec3 sq = sqrt(col);
+    col = 1.0545 * sq + 0.0627 * sqrt(sq) - 0.1172 * col;
+    vec2 fc = gl_FragCoord.xy + fract(t) * 91.7;   // interleaved gradient noise
+    col += (fract(52.9829189 * fract(dot(fc, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
     fragColor = vec4(col, 1.0);
 }

@@ -1,9 +1,10 @@
 // raymarchedCogs: the background quad alone. It already lies in clip space, so
 // it is passed straight through. What is the same for every pixel is worked
 // out here, once per corner, rather than in the fragment shader: where each
-// wheel of the train stands and how far it has turned, and the camera. The
-// camera ray of a pixel is a linear function of the screen position, so it
-// is interpolated from the corners and only normalised per pixel.
+// wheel of the train stands and how far it has turned, the lamp and the
+// camera. The camera ray of a pixel is a linear function of the screen
+// position, so it is interpolated from the corners and only normalised per
+// pixel.
 #version 130
 
 uniform float iTime;
@@ -12,7 +13,11 @@ in vec2 vTex;
 out vec2 uv;
 flat out vec3 eye;
 out vec3 ray;
-flat out vec3 wheel[8];   // x, y, angle; the wheel order is the fragment shader's
+// The wheels by level (lower, upper), one wheel per lane in the fragment
+// shader's order: centre x, centre y, angle.
+flat out vec4 wx[2], wy[2], wa[2];
+flat out vec4 lamp;       // direction to the lamp, its gain
+flat out vec4 lean;       // the lamp's ray: sideways offset and penumbra per unit of height; |xy|^2
 
 const float PI = 3.14159265;
 const float TAU = 6.28318531;
@@ -43,8 +48,8 @@ void setUpTrain(float teeth) {
     float a3 = meshAngle(a2, 30.0, 10.0, radians(p4));
     float a6 = a3 + 0.1;
     float a7 = meshAngle(a6, 36.0, 20.0, radians(p5));
-    wheel[0] = vec3(c0, a0); wheel[1] = vec3(c1, a1); wheel[2] = vec3(c2, a2); wheel[3] = vec3(c3, a3);
-    wheel[4] = vec3(c1, a4); wheel[5] = vec3(c5, a5); wheel[6] = vec3(c3, a6); wheel[7] = vec3(c7, a7);
+    wx[0] = vec4(c0.x, c1.x, c2.x, c3.x); wy[0] = vec4(c0.y, c1.y, c2.y, c3.y); wa[0] = vec4(a0, a1, a2, a3);
+    wx[1] = vec4(c1.x, c5.x, c3.x, c7.x); wy[1] = vec4(c1.y, c5.y, c3.y, c7.y); wa[1] = vec4(a4, a5, a6, a7);
 }
 
 vec3 camPath(float s, vec3 a, vec3 b, vec3 c) {
@@ -74,6 +79,12 @@ void main() {
     vec2 sp = vec2(vTex.x - 0.9, 0.5 - vTex.y);
     ray = sp.x * rt + sp.y * up + fw * (0.5 / tan(0.35));
     eye = ro;
+    // The lamp drifts a little round the train as the scene goes on, so the
+    // shadows move too; it swells with the riser that leads out of the scene.
+    float la = -0.22 + 0.4 * smoothstep(0.0, 22.5, t);
+    lamp = vec4(normalize(vec3(mat2(cos(la), sin(la), -sin(la), cos(la)) * vec2(-0.30, 0.80), 0.52)),
+                1.0 + 0.45 * smoothstep(18.4, 22.5, t));
+    lean = vec4(lamp.xy / lamp.z, 0.07 / lamp.z, dot(lamp.xy, lamp.xy));
     uv = vTex;
     gl_Position = vec4(vPos.xy, 0.0, 1.0);
 }

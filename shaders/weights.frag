@@ -1,13 +1,19 @@
 // Weights: three turned-brass cylinder weights hanging on link chains in
 // front of the dark walnut back board of the clock case, sinking a little
-// with every tick. Ray-marched signed distances (a lathe profile per weight,
-// interlocking oval links by domain repetition), marched only inside the
-// three vertical columns that can hold anything; the back board is a plane
-// met analytically. A warm lamp from the upper left throws soft shadows of
+// with every tick. A warm lamp from the upper left throws soft shadows of
 // weights and chains on the board, a faint rim comes from behind, and dust
 // drifts through the lamp light. metalTex is wrapped around each weight as
 // lathe brushing (with an anisotropic highlight along the turning
-// direction), noiseTex gives grime, the board's grain and the dust.
+// direction), noiseTex gives grime and the board's grain.
+//
+// A software rasteriser runs every line for every pixel and pays for every
+// loop turn, so nothing here is marched: each pixel looks only at the
+// weight whose axis its ray passes nearest. Its tube is met as a cylinder
+// whose radius follows the turned profile (rims and grooves) at the height
+// of the hit, capped by a flat ring and an ellipsoid dome; the small parts
+// round the axis (chain, eye, stem, knob) are drawn where the ray passes the
+// axis, with normals from their round sections. The shadow on the board
+// comes from the nearest approach of the lamp ray to a weight's axis.
 // Lighting is linear; the end of main() tone-maps, gamma-encodes and dithers.
 #version 130
 
@@ -16,14 +22,23 @@ uniform sampler2D noiseTex;
 uniform float iTime;
 
 in vec2 screen;
+in vec3 rayDir;
+in vec3 axisSide;
+flat in vec3 eye;
+flat in vec3 wx;
+flat in vec3 wy;
+flat in vec3 wz;
+flat in vec3 wturn;
+flat in float exposure;
+
 out vec4 fragColor;
 
-const float START = 15.6;   // music time of the scene's first frame
-const float DURATION = 10.0;
-
-// Weight shape: radius, height (bottom at y = 0 of the weight's frame).
+// Weight shape: radius, height (bottom at y = 0 of the weight's frame), the
+// dome's radius and height.
 const float WR = 0.22;
 const float WH = 0.95;
+const float DR = 0.189;
+const float DH = 0.075;
 // Chain links: half straight length, bend radius, wire radius; pitch of
 // hooked links (inner ends resting on each other).
 const float LE = 0.035;
@@ -34,15 +49,13 @@ const float EYE_Y = WH + 0.14;     // centre of the eye on top of the weight
 const float EYE_R = 0.04;
 const float WALL_Z = -0.75;
 
-// Zero that the compiler cannot see through: loops bounded by it are not
-// unrolled, which keeps the program small and quick to link.
-int zero;
-
-// Per-weight placement, filled in by setup() each frame.
-vec3 wpos[3];     // bottom centre
-float wturn[3];   // turn about the vertical axis (texture only: the shape is round)
-
-// ---------------------------------------------------------------- helpers
+const vec3 LAMP = vec3(-2.1, 1.9, 2.2);
+const vec3 LAMP_COL = vec3(1.0, 0.68, 0.40) * 9.0;
+const vec3 LAMP_AIM = vec3(-0.5232, 0.5232, 0.6727);   // towards the lamp along its cone's axis
+const vec3 LAMP_DIR = vec3(-0.5856, 0.5298, 0.6135);   // the lamp seen from the weights
+const vec3 RIM_DIR = vec3(0.62, 0.38, -0.68);          // from behind, upper right
+const vec3 RIM_COL = vec3(0.55, 0.42, 0.30) * 0.7;
+const vec3 AMBIENT = vec3(0.020, 0.026, 0.045);        // midnight spill
 
 float hash12(vec2 p) {
     vec3 q = fract(vec3(p.xyx) * 0.1031);
@@ -50,372 +63,310 @@ float hash12(vec2 p) {
     return fract((q.x + q.y) * q.z);
 }
 
-// Smooth, wrapping read of a 512x512 texture: four texel centres blended
-// bilinearly (the textures use nearest filtering). texelFetch with wrapped
-// indices never reaches the clamped border.
-vec3 texBilinear(sampler2D s, vec2 uv) {
-    vec2 size = vec2(textureSize(s, 0));
-    vec2 p = uv * size - 0.5;
-    vec2 i = floor(p);
-    vec2 f = p - i;
-    ivec2 a = ivec2(mod(i, size));
-    ivec2 b = ivec2(mod(i + 1.0, size));
-    vec3 c00 = texelFetch(s, a, 0).rgb;
-    vec3 c10 = texelFetch(s, ivec2(b.x, a.y), 0).rgb;
-    vec3 c01 = texelFetch(s, ivec2(a.x, b.y), 0).rgb;
-    vec3 c11 = texelFetch(s, b, 0).rgb;
-    return mix(mix(c00, c10, f.x), mix(c01, c11, f.x), f.y);
+// atan(y, x) to within 1e-5: a polynomial on the octant, folded out. The
+// built-in costs the software rasteriser about twice as much.
+float angleOf(float y, float x) {
+    float ax = abs(x), ay = abs(y);
+    float m = min(ax, ay) / max(max(ax, ay), 1e-30);
+    float s = m * m;
+    float r = m * (0.99997726 + s * (-0.33262347 + s * (0.19354346 + s * (-0.11643287 + s * (0.05265332 - s * 0.01172120)))));
+    r = ay > ax ? 1.57079637 - r : r;
+    r = x < 0.0 ? 3.14159274 - r : r;
+    return y < 0.0 ? -r : r;
 }
 
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
-
-// ---------------------------------------------------------------- motion
-
-// How far the weights have sunk: the escapement lets the train go one step
-// per tick, so each weight drops a little on every beat, eased, with a small
-// spring in the chain afterwards.
-float sunk(float beat, float stepSize) {
-    float k = floor(beat);
-    float f = beat - k;
-    float drop = k + smoothstep(0.0, 0.16, f);
-    float spring = exp(-f * 10.0) * sin(f * 42.0) * 0.12;
-    return (drop + spring) * stepSize;
-}
-
-// Left: striking train, middle: going train, right: chime. The middle one
-// works hardest and sinks fastest. Heights are given at the scene's first
-// tick, where the picture was framed.
-const vec3 HANG[3] = vec3[3](vec3(-0.78, -0.08, -0.12), vec3(0.0, -0.28, 0.08), vec3(0.80, -0.56, -0.05));
-const vec3 DROP_TURN[3] = vec3[3](vec3(0.012, 0.35, 0.23), vec3(0.020, 0.30, -0.19), vec3(0.016, 0.40, 0.27));
-
-void setup(float beat) {
-    for (int i = zero; i < 3; ++i) {
-        vec3 d = DROP_TURN[i];
-        wpos[i] = HANG[i] - vec3(0.0, sunk(beat - 31.2, d.x), 0.0);
-        wturn[i] = d.y * sin(d.z * iTime + float(i) * 1.7) + 0.03 * d.z * iTime;
-    }
+// sin(2 pi x) to within 0.001: a parabola per half turn, sharpened. The
+// built-in costs the software rasteriser several times as much.
+vec3 wave(vec3 x) {
+    vec3 v = 2.0 * fract(x) - 1.0;
+    vec3 w = 4.0 * v * (abs(v) - 1.0);
+    return w * (0.775 + 0.225 * abs(w));
 }
 
 // ---------------------------------------------------------------- shapes
 
-float sdBox2(vec2 p, vec2 b) {
-    vec2 d = abs(p) - b;
-    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+// Radius of the turned tube at height y (mirror-symmetric about its middle),
+// its slope dr/dy and an occlusion term: a raised rim at each end with
+// rounded shoulders, and two round grooves cut next to each rim.
+vec3 profile(float y) {
+    float m = min(y, WH - y);
+    float u = clamp(m / 0.012, 0.0, 1.0);
+    float w = clamp((0.095 - m) / 0.012, 0.0, 1.0);
+    float su = u * u * (3.0 - 2.0 * u), sw = w * w * (3.0 - 2.0 * w);
+    float rim = 0.012 * su * sw;
+    float dRim = 0.5 * (u * (1.0 - u) * sw - su * w * (1.0 - w)) * 12.0;
+    // Groove: a round cut of radius 0.011 whose centre lies 0.003 outside
+    // the surface.
+    float g = m - (m < 0.1675 ? 0.15 : 0.185);
+    float s = sqrt(max(1.21e-4 - g * g, 1e-8));
+    float cut = max(s - 0.003, 0.0);
+    float dCut = cut > 0.0 ? g / s : 0.0;
+    // Shade in the grooves and in the corner where the rim meets the tube.
+    float corner = clamp((0.118 - m) / 0.023, 0.0, 1.0) * step(0.093, m);
+    float ao = (1.0 - 45.0 * cut) * (1.0 - 0.45 * corner * corner);
+    return vec3(WR + rim - cut, (dRim + dCut) * (y < 0.5 * WH ? 1.0 : -1.0), ao);
 }
 
-// An oval link in the xy plane, centred at the origin, long along y.
-float sdLink(vec3 p) {
-    vec3 q = vec3(p.x, max(abs(p.y) - LE, 0.0), p.z);
-    return length(vec2(length(q.xy) - LR, q.z)) - LW;
+// Offset from the centre line of an oval chain link to (u, y) in the view
+// plane (xy) and its length (z), for a link turned so that it shows k of its
+// width across the view (1 facing the camera, near 0 edge-on; 1/k given):
+// the distance in the squeezed frame over the length of its gradient.
+vec3 linkOffset(float u, float y, float invK) {
+    vec2 w = vec2(u * invK, sign(y) * max(abs(y) - LE, 0.0));
+    float l = length(w);
+    vec2 g = vec2(w.x * invK, w.y);
+    float gl = inversesqrt(dot(g, g));
+    float d = (l - LR) * l * gl;
+    return vec3(g * (d * gl), abs(d));
 }
 
-// The turned weight, in its own frame (bottom centre at the origin):
-// a rounded brass tube with raised rims, two fine grooves at each end, a
-// domed top with a stem and an eye, and a small knob below.
-float sdWeightBody(vec3 p) {
-    vec2 q = vec2(length(p.xz), p.y);
-    float d = sdBox2(q - vec2(0.0, WH * 0.5), vec2(WR - 0.02, WH * 0.5 - 0.02)) - 0.02;
-    float rimLo = sdBox2(q - vec2(0.0, 0.05), vec2(WR + 0.004, 0.035)) - 0.008;
-    float rimHi = sdBox2(q - vec2(0.0, WH - 0.05), vec2(WR + 0.004, 0.035)) - 0.008;
-    d = min(d, min(rimLo, rimHi));
-    // Grooves cut into the tube next to each rim.
-    float gy = min(abs(q.y - 0.15), abs(q.y - (WH - 0.15)));
-    gy = min(gy, min(abs(q.y - 0.185), abs(q.y - (WH - 0.185))));
-    d = max(d, 0.011 - length(vec2(q.x - WR - 0.003, gy)));
-    // Dome, stem and knob.
-    vec2 dq = (q - vec2(0.0, WH)) / vec2(WR * 0.86, 0.075);
-    float dome = (length(dq) - 1.0) * 0.075;
-    float stem = sdBox2(q - vec2(0.0, WH + 0.06), vec2(0.022, 0.06)) - 0.006;
-    float knob = length(q - vec2(0.0, -0.005)) - 0.05;
-    return min(min(d, dome), min(stem, knob));
-}
-
-float sdEye(vec3 p) {
-    vec3 e = p - vec3(0.0, EYE_Y, 0.0);
-    return length(vec2(length(e.xy) - EYE_R, e.z)) - 0.013;
-}
-
-// The chain above a weight: links alternate between the zy plane (even,
-// starting with the one hooked into the eye) and the xy plane (odd).
-float sdChain(vec3 p) {
-    float s = p.y - (EYE_Y + EYE_R - 2.0 * LW + LE + LR);
-    float ka = max(2.0 * floor(s / (2.0 * PITCH) + 0.5), 0.0);
-    float kb = max(2.0 * floor(s / (2.0 * PITCH)) + 1.0, 1.0);
-    float a = sdLink(vec3(p.z, s - ka * PITCH, p.x));
-    float b = sdLink(vec3(p.x, s - kb * PITCH, p.z));
-    return min(a, b);
-}
-
-// Scene distance, material (0 weight, 1 eye and chain) and which weight.
-// Only the weight whose axis is nearest is evaluated; the others are bounded
-// by their distance to the axis, which keeps the march safe and the cost low.
-vec3 map(vec3 p) {
-    float best = 1e9;
-    int n = 0;
-    float other = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        float a = length(p.xz - wpos[i].xz);
-        if (a < best) {
-            other = best;
-            best = a;
-            n = i;
-        } else {
-            other = min(other, a);
-        }
-    }
-    vec3 q = p - wpos[n];
-    float body = sdWeightBody(q);
-    float links = min(sdEye(q), sdChain(q));
-    vec3 r = vec3(body < links ? vec2(body, 0.0) : vec2(links, 1.0), float(n));
-    r.x = min(r.x, other - WR - 0.03);
-    return r;
-}
-
-// Interval [near, far] of the ray inside the union of the three columns
-// (boxes in x and z around each weight, unbounded in y); far < near if none.
-vec2 columns(vec3 ro, vec3 rd) {
-    vec2 span = vec2(1e9, -1e9);
-    vec2 inv = 1.0 / rd.xz;
-    for (int i = zero; i < 3; ++i) {
-        vec2 lo = (wpos[i].xz - (WR + 0.04) - ro.xz) * inv;
-        vec2 hi = (wpos[i].xz + (WR + 0.04) - ro.xz) * inv;
-        vec2 t0 = min(lo, hi), t1 = max(lo, hi);
-        float a = max(max(t0.x, t0.y), 0.0);
-        float b = min(t1.x, t1.y);
-        if (b > a) span = vec2(min(span.x, a), max(span.y, b));
-    }
-    return span;
+// The small parts round the axis (knob below the tube, stem and eye on the
+// dome, the chain above) as the camera sees them: in the plane through the
+// axis that faces it, with across (u) and up (y) in the weight's frame. Each
+// part is a round section swept along a centre line, or round a point, so
+// the offset from its centre line over its radius gives the normal. Chain
+// links alternate between the zy plane (even, starting with the one hooked
+// into the eye) and the xy plane (odd); invK holds how narrow each kind
+// shows. Returns the offset (xy) and the radius (z) of the part nearest
+// outside.
+vec3 smallParts(float u, float y, vec2 invK) {
+    vec3 best = vec3(u, y + 0.005, 0.05);   // knob
+    float gap = length(best.xy) - 0.05;
+    vec2 f = vec2(u, y - clamp(y, WH - 0.006, WH + 0.12));   // stem
+    float d = length(f) - 0.028;
+    best = d < gap ? vec3(f, 0.028) : best;
+    gap = min(gap, d);
+    vec2 g = vec2(u, y - EYE_Y);   // eye
+    float lg = length(g);
+    d = abs(lg - EYE_R) - 0.013;
+    best = d < gap ? vec3(g * (1.0 - EYE_R / lg), 0.013) : best;
+    gap = min(gap, d);
+    float s = y - (EYE_Y + EYE_R - 2.0 * LW + LE + LR);
+    vec3 a = linkOffset(u, s - max(2.0 * floor(s / (2.0 * PITCH) + 0.5), 0.0) * PITCH, invK.x);
+    vec3 b = linkOffset(u, s - max(2.0 * floor(s / (2.0 * PITCH)) + 1.0, 1.0) * PITCH, invK.y);
+    a = a.z < b.z ? a : b;
+    return a.z - LW < gap ? vec3(a.xy, LW) : best;
 }
 
 // ---------------------------------------------------------------- light
 
-const vec3 LAMP = vec3(-2.1, 1.9, 2.2);
-const vec3 LAMP_COL = vec3(1.0, 0.68, 0.40) * 9.0;
-const vec3 RIM_DIR = vec3(0.62, 0.38, -0.68);   // from behind, upper right
-const vec3 RIM_COL = vec3(0.55, 0.42, 0.30) * 0.7;
-const vec3 AMBIENT = vec3(0.020, 0.026, 0.045);   // midnight spill
-
-vec3 lampAt(vec3 p, out vec3 l) {
-    vec3 d = LAMP - p;
-    float dist2 = dot(d, d);
-    l = d * inversesqrt(dist2);
-    // A shaded lamp: its cone is aimed at the weights, the corners fall dark.
-    float cone = smoothstep(0.84, 0.985, dot(-l, normalize(vec3(2.1, -2.1, -2.7))));
-    return LAMP_COL * cone / dist2;
-}
-
 // A dim room around the weights, for reflections: dark walnut, with the
 // lamp as a warm glow where it hangs.
 vec3 environment(vec3 r) {
-    vec3 l = normalize(LAMP);
-    float glow = pow(max(dot(r, l), 0.0), 24.0);
-    float up = r.y * 0.5 + 0.5;
-    vec3 room = mix(vec3(0.010, 0.007, 0.005), vec3(0.045, 0.030, 0.018), up);
-    return room + vec3(1.0, 0.65, 0.32) * (glow * 2.2 + pow(max(dot(r, l), 0.0), 4.0) * 0.12);
+    float c = max(dot(r, LAMP_DIR), 0.0);
+    float c4 = c * c;
+    c4 *= c4;
+    float c8 = c4 * c4;
+    vec3 room = mix(vec3(0.010, 0.007, 0.005), vec3(0.045, 0.030, 0.018), r.y * 0.5 + 0.5);
+    return room + vec3(1.0, 0.65, 0.32) * (c8 * c8 * c8 * 2.2 + c4 * 0.12);
 }
 
-// One lighting model for everything the view ray can meet: the lamp (with
-// the shadow on the board), a rim from behind, the room's reflection and
-// the midnight spill.
-//  - Brushed brass on the weights: metalTex streaks run along the turning
-//    direction (the texture's x goes round the tube) with a Kajiya-Kay
-//    highlight along the axis; grime from noiseTex gathers lower down and in
-//    the grooves.
-//  - Darker polished brass on the chains, with a plain highlight.
-//  - The back board: vertical walnut planks, grain from stretched noise,
-//    a waxed sheen.
-vec3 shade(bool hit, vec3 p, vec3 n, vec3 v, bool chain, int idx, float occ, float sh) {
-    vec3 q = p - wpos[idx];
-    float plank = floor(p.x / 0.62 + 0.5);
-    float ang = atan(q.z, q.x) + wturn[idx];
-    vec2 uv = hit ? vec2(ang * (1.0 / 6.2831853), q.y * 0.3 + float(idx) * 0.31)
-                  : vec2(p.x * 0.55 + plank * 0.37, p.y * 0.06 + plank * 0.23);
-    vec3 nz = texBilinear(noiseTex, hit ? uv * vec2(1.0, 1.6) + vec2(0.13 * float(idx), 0.0) : uv);
-    vec3 l;
-    vec3 lampC = lampAt(p, l);
-    vec3 h = normalize(l + v);
-    float ndl = max(dot(n, l), 0.0);
-    vec3 diffuse, f0;
-    float specular, refl;
-    if (hit) {
-        // The plate's streaks are strong; turned brass shows them softly,
-        // so almost half of the colour is the plate's mean tone.
-        vec3 plate = toLinear(texBilinear(metalTex, uv));
-        float streakLum = dot(plate, vec3(0.3, 0.5, 0.2)) / 0.36;
-        float grime = smoothstep(0.45, 0.85, nz.r) * (0.35 + 0.65 * smoothstep(0.6, 0.0, q.y));
-        grime = max(grime, 1.0 - occ);
-        float spots = smoothstep(0.07, 0.02, nz.b) * 0.35;
-        f0 = chain ? vec3(0.55, 0.40, 0.16) * (0.8 + 0.2 * streakLum)
-                   : mix(vec3(0.50, 0.34, 0.06), plate, 0.55) * mix(1.0, 0.35, grime) * (1.0 - spots * 0.5);
-        float rough = chain ? 0.3 : mix(0.25, 0.6, grime);
-        float th = dot(vec3(-q.z, 0.0, q.x), h) / max(length(q.xz), 1e-5);
-        specular = chain ? pow(max(dot(n, h), 0.0), 60.0) * 3.0
-                     : pow(sqrt(max(1.0 - th * th, 0.0)), mix(160.0, 40.0, rough)) * 3.2 * (0.55 + 0.45 * streakLum);
-        diffuse = f0 * (chain ? 0.25 : 0.12);
-        refl = 1.0 - rough * 0.6;
-    } else {
-        float grain = sin(p.x * 26.0 + nz.g * 9.0 + nz.r * 4.0) * 0.5 + 0.5;
-        diffuse = mix(vec3(0.030, 0.017, 0.011), vec3(0.085, 0.050, 0.030), 0.35 * grain + 0.65 * nz.r);
-        diffuse *= 1.0 - 0.65 * smoothstep(0.010, 0.0, abs(abs(p.x - plank * 0.62) - 0.31));   // seams
-        f0 = vec3(0.04);
-        specular = pow(max(dot(n, h), 0.0), 30.0) * (0.5 + nz.g) * 1.2;
-        refl = 0.0;
-        occ = 1.0;
-    }
-    vec3 col = lampC * ndl * sh * (diffuse + f0 * specular);
-    float rim = pow(max(dot(n, RIM_DIR), 0.0), 2.0) * pow(1.0 - max(dot(n, v), 0.0), 2.0);
-    // Reflection of the room, with a Schlick rise at grazing angles.
-    float fres = pow(1.0 - max(dot(n, v), 0.0), 5.0);
-    col += (RIM_COL * rim * 1.5 + AMBIENT) * f0 + AMBIENT * 4.0 * diffuse;
-    col += environment(reflect(-v, n)) * mix(f0, vec3(1.0), fres) * refl;
-    return col * occ;
+// The fitted ACES tone curve (soft toe, gentle shoulder) after an exposure
+// of 1.6, followed by the 1/2.2 gamma: one rational curve under a square
+// root, within 0.3/255 of the two applied in turn.
+vec3 toneMap(vec3 x) {
+    return sqrt(clamp((x * (0.103129 + 7.519213 * x)) / (0.14 + x * (1.080030 + 7.298864 * x)), 0.0, 1.0));
 }
 
-// Light scattered towards the eye by the air in the lamp's reach: the closed
-// form of the 1/d^2 point light integrated along the ray up to tMax.
-float inscatter(vec3 ro, vec3 rd, float tMax) {
-    vec3 q = ro - LAMP;
-    float b = dot(rd, q);
-    float c = dot(q, q);
-    float h = sqrt(max(c - b * b, 1e-4));
-    return (atan((tMax + b) / h) - atan(b / h)) / h;
-}
-
-// Dust motes drifting in the lamp light: a few planes of scattered points
-// between the camera and the board, each point a soft disc that wanders.
-vec3 dust(vec3 ro, vec3 rd, float tHit, float t) {
-    vec3 acc = vec3(0.0);
-    for (int i = zero; i < 4; ++i) {
-        float fi = float(i);
-        float z = 1.2 - fi * 0.55;
-        float tp = (z - ro.z) / rd.z;
-        if (tp <= 0.0 || tp > tHit) continue;
-        vec3 p = ro + rd * tp;
-        vec2 g = p.xy * (5.0 + fi) + vec2(fi * 7.3, t * (0.05 + 0.02 * fi));
-        vec2 cell = floor(g);
-        float rnd = hash12(cell + fi * 19.0);
-        vec2 jitter = fract(rnd * vec2(13.1, 71.7));
-        vec2 centre = 0.2 + 0.6 * jitter + 0.12 * vec2(sin(t * 0.7 + rnd * 30.0), cos(t * 0.5 + rnd * 20.0));
-        float size = mix(0.035, 0.10, float(i == 0));
-        float disc = smoothstep(size, size * 0.3, length(g - cell - centre));
-        // Brightest where the lamp's cone passes, upper left.
-        vec3 lampC = LAMP_COL * 0.12 * exp(-dot(p.xy - vec2(-0.5, 0.5), p.xy - vec2(-0.5, 0.5)) * 0.9);
-        float twinkle = 0.6 + 0.4 * sin(t * 1.7 + rnd * 40.0);
-        acc += lampC * disc * step(0.55, rnd) * twinkle * (i == 0 ? 0.05 : 0.09);
-    }
-    return acc;
-}
-
-// ---------------------------------------------------------------- main
-
-vec3 filmic(vec3 x) {
-    // A fitted ACES curve: soft toe, gentle shoulder.
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
+// Zero that the compiler cannot see through, so that the loop bounded by
+// it stays a loop.
+int zero;
 
 void main() {
     float t = iTime;
     zero = int(min(t, 0.0));
-    float beat = (START + t) * 2.0;
-    setup(beat);
+    vec3 rd = normalize(rayDir);
 
-    // The camera drifts sideways and down a little, so the weights move
-    // against the board.
-    float drift = smoothstep(0.0, DURATION, t);
-    vec3 ro = vec3(mix(-0.25, 0.22, drift), mix(0.22, 0.14, drift), 3.0);
-    vec3 target = vec3(mix(-0.05, 0.05, drift), mix(0.02, -0.06, drift), 0.0);
-    vec3 fw = normalize(target - ro);
-    vec3 rt = normalize(cross(fw, vec3(0.0, 1.0, 0.0)));
-    vec3 up = cross(rt, fw);
-    vec2 sp = vec2(screen.x - 0.9, 0.5 - screen.y);
-    vec3 rd = normalize(sp.x * rt + sp.y * up + 1.35 * fw);
+    // The weight whose axis the ray passes nearest; the columns are far
+    // enough apart that a ray never needs two.
+    vec3 side = abs(axisSide);
+    int idx = side.x < min(side.y, side.z) ? 0 : side.y < side.z ? 1 : 2;
+    vec3 base = vec3(wx[idx], wy[idx], wz[idx]);
+    vec3 o = eye - base;
 
-    // Where the view ray meets the back board, and that point's ray to the
-    // lamp, both clipped to the columns that can hold anything.
-    float tWall = (WALL_Z - ro.z) / rd.z;
-    vec3 wallP = ro + rd * tWall;
-    vec3 toLamp = normalize(LAMP - wallP);
-    vec2 span = columns(ro, rd);
-    vec2 shadowSpan = columns(wallP, toLamp);
-
-    // One loop serves every use of the distance field, so that map() is
-    // compiled only once: phase 0 marches the view ray; after a hit, phase 1
-    // takes the four samples of the normal and phase 2 the three of the
-    // ambient occlusion; after a miss, phase 3 marches the board point's
-    // soft shadow. Phase 4 is done.
-    int phase = span.y > span.x ? 0 : 3;
-    if (phase == 3 && shadowSpan.y <= shadowSpan.x) phase = 4;
-    float tt = span.x;
-    float st = max(shadowSpan.x, 0.01);
-    float shadow = 1.0;
-    vec3 pos = vec3(0.0), nrm = vec3(0.0);
-    float occ = 0.0;
-    float mat = 0.0;
-    int idx = 0;
-    int k = 0;
-    bool hit = false;
-    for (int i = zero; i < 150; ++i) {
-        if (phase == 4) break;
-        vec3 e = 0.5773 * (2.0 * vec3(float(((k + 3) >> 1) & 1), float((k >> 1) & 1), float(k & 1)) - 1.0);
-        float ao = 0.025 * float(k + 1);
-        vec3 q = phase == 0 ? ro + rd * tt : phase == 1 ? pos + e * 0.0008 : phase == 2 ? pos + nrm * ao : wallP + toLamp * st;
-        vec3 h = map(q);
-        if (phase == 0) {
-            if (h.x < 0.0004 * tt) {
-                hit = true;
-                pos = q;
-                mat = h.y;
-                idx = int(h.z);
-                phase = 1;
-            } else {
-                tt += h.x;
-                if (tt > span.y) phase = shadowSpan.y > shadowSpan.x ? 3 : 4;
-            }
-        } else if (phase == 1) {
-            nrm += e * h.x;
-            if (++k == 4) {
-                nrm = normalize(nrm);
-                phase = 2;
-                k = 0;
-            }
-        } else if (phase == 2) {
-            occ += (ao - h.x) / float(k + 1);
-            if (++k == 3) phase = 4;
-        } else {
-            shadow = min(shadow, 10.0 * h.x / st);
-            st += clamp(h.x, 0.01, 0.12);
-            if (shadow < 0.01 || st > shadowSpan.y) phase = 4;
-        }
+    // The tube: a cylinder whose radius is refined twice to the profile's
+    // radius at the height where the ray meets it.
+    float A = dot(rd.xz, rd.xz), B = dot(o.xz, rd.xz), C = dot(o.xz, o.xz);
+    vec3 pr = vec3(WR + 0.006, 0.0, 1.0);
+    float tHit = 1e9, y = -1.0;
+    for (int i = 0; i < 2; ++i) {
+        float disc = B * B - A * (C - pr.x * pr.x);
+        tHit = disc > 0.0 ? (-B - sqrt(disc)) / A : 1e9;
+        y = o.y + tHit * rd.y;
+        pr = profile(y);
+    }
+    bool body = y >= 0.0 && y <= WH;
+    tHit = body ? tHit : 1e9;
+    vec2 radial = o.xz + tHit * rd.xz;
+    vec3 nrm = normalize(vec3(radial.x, -pr.y * pr.x, radial.y));
+    float occ = pr.z;
+    // The flat ring on top, seen once the camera is above it.
+    float tTop = (WH - o.y) / rd.y;
+    vec2 onTop = o.xz + tTop * rd.xz;
+    float rTop = length(onTop);
+    if (o.y > WH && rTop < WR && tTop > 0.0 && tTop < tHit) {
+        tHit = tTop;
+        nrm = vec3(0.0, 1.0, 0.0);
+        occ = 1.0 - 0.4 * smoothstep(DR + 0.03, DR, rTop);
+        body = true;
+    }
+    // The dome: an ellipsoid on the ring, stretched into a sphere here.
+    const float K = DR / DH;
+    vec3 de = vec3(o.x, (o.y - WH) * K, o.z), dd = vec3(rd.x, rd.y * K, rd.z);
+    float Bd = dot(de, dd), Ad = dot(dd, dd);
+    float discD = Bd * Bd - Ad * (dot(de, de) - DR * DR);
+    float tDome = (-Bd - sqrt(max(discD, 0.0))) / Ad;
+    vec3 pDome = o + tDome * rd;
+    if (discD > 0.0 && pDome.y >= WH && tDome < tHit) {
+        tHit = tDome;
+        nrm = normalize(vec3(pDome.x, (pDome.y - WH) * K * K, pDome.z));
+        occ = 1.0 - 0.5 * smoothstep(0.06, 0.025, length(pDome.xz));
+        body = true;
     }
 
+    // The small parts, where the ray passes the axis, unless the body is
+    // in front.
+    float tAxis = -B / A;
+    vec2 back = -rd.xz * inversesqrt(A);
+    vec2 sideways = vec2(-back.y, back.x);
+    vec3 part = smallParts(dot(o.xz, sideways), o.y + tAxis * rd.y, 1.0 / max(abs(back), 0.05));
+    vec3 pn = vec3(part.xy / part.z, 0.0);
+    pn.z = sqrt(max(1.0 - dot(pn.xy, pn.xy), 0.0));
+    bool small = !body && pn.z > 0.0;
+    bool hit = body || small;
+    if (small) {
+        tHit = tAxis;
+        nrm = vec3(sideways.x * pn.x + back.x * pn.z, pn.y, sideways.y * pn.x + back.y * pn.z);
+        occ = 0.9;
+    }
+
+    // Where the view ray meets the back board.
+    float tWall = (WALL_Z - eye.z) / rd.z;
+    tHit = hit ? tHit : tWall;
+    vec3 p = eye + rd * tHit;
+    vec3 q = p - base;
+    nrm = hit ? nrm : vec3(0.0, 0.0, 1.0);
+
+    // Soft shadow on the board: where the ray to the lamp passes nearest
+    // the axis of the weight it passes nearest, how far outside the body or
+    // the chain it is, against the distance travelled from the board.
+    vec3 toLamp = LAMP - p;
+    vec3 ox = p.x - wx, oz = p.z - wz;
+    float lxz = dot(toLamp.xz, toLamp.xz);
+    vec3 sAt = max(-(ox * toLamp.x + oz * toLamp.z) / lxz, 0.01);
+    vec3 ex = ox + sAt * toLamp.x, ez = oz + sAt * toLamp.z;
+    vec3 across2 = ex * ex + ez * ez;
+    int near = across2.x < min(across2.y, across2.z) ? 0 : across2.y < across2.z ? 1 : 2;
+    float across = sqrt(across2[near]);
+    float h = p.y + sAt[near] * toLamp.y - wy[near];
+    // The lamp ray crosses the tube along a chord, rising as it goes: its
+    // ends decide where the shadow's top and bottom fall.
+    float chord = sqrt(max(WR * WR - across * across, 0.0)) * abs(toLamp.y) * inversesqrt(lxz);
+    float outB = max(across - WR, max(-0.03 - h - chord, h - chord - WH - 0.05));
+    float outC = max(across - 0.022 - 0.008 * abs(wave(vec3(h * (0.5 / PITCH))).x), WH - h);
+    float shadow = hit ? 1.0 : clamp(10.0 * min(outB, outC) / (sAt[near] * length(toLamp)), 0.0, 1.0);
+    shadow = shadow * shadow * (3.0 - 2.0 * shadow);
+
+    // Materials. The weights: metalTex streaks run along the turning
+    // direction (the texture's x goes round the tube) with a Kajiya-Kay
+    // highlight along the axis; grime from noiseTex gathers lower down and in
+    // the grooves. The small parts: darker polished brass with a plain
+    // highlight. The board: vertical walnut planks, grain from stretched
+    // noise, a waxed sheen. The board's noise is magnified upright, so it is
+    // blended between two rows; elsewhere one tap is enough.
+    float plank = floor(p.x / 0.62 + 0.5);
+    float ang = angleOf(q.z, q.x) + wturn[idx];
+    float fi = float(idx);
+    vec2 uv = hit ? vec2(ang * (1.0 / 6.2831853), q.y * 0.3 + fi * 0.31)
+                  : vec2(p.x * 0.55 + plank * 0.37, p.y * 0.06 + plank * 0.23);
+    vec2 nuv = hit ? uv * vec2(1.0, 1.6) + vec2(0.13 * fi, 0.0) : uv;
+    float row = nuv.y * 512.0 - 0.5;
+    float rowF = fract(row);
+    vec2 n0 = vec2(nuv.x, (row - rowF + 0.5) / 512.0);
+    vec3 nz = mix(texture(noiseTex, fract(n0)).rgb, texture(noiseTex, fract(n0 + vec2(0.0, 1.0 / 512.0))).rgb,
+                  hit ? 0.0 : rowF);
+    vec3 plate = texture(metalTex, fract(uv)).rgb;
+    plate *= plate * 0.93;   // to linear: gamma 2.2 near the plate's mean tone
+
     vec3 v = -rd;
-    vec3 col;
-    float tHit = tWall;
-    if (hit) tHit = tt;
-    shadow = clamp(shadow, 0.0, 1.0);
-    col = shade(hit, hit ? pos : wallP, hit ? nrm : vec3(0.0, 0.0, 1.0), v, mat > 0.5, idx,
-                clamp(1.0 - 9.0 * occ, 0.0, 1.0), shadow * shadow * (3.0 - 2.0 * shadow));
+    vec3 toL = normalize(toLamp);
+    float dist2 = dot(toLamp, toLamp);
+    // A shaded lamp: its cone is aimed at the weights, the corners fall dark.
+    vec3 lampC = LAMP_COL * (smoothstep(0.84, 0.985, dot(toL, LAMP_AIM)) / dist2);
+    vec3 hv = normalize(toL + v);
+    float ndl = max(dot(nrm, toL), 0.0);
+    float ndh = max(dot(nrm, hv), 0.0);
 
-    // Warm haze in the lamp beam, and dust.
-    col += vec3(1.0, 0.62, 0.32) * inscatter(ro, rd, tHit) * 0.030;
-    col += dust(ro, rd, tHit, t);
+    float streakLum = dot(plate, vec3(0.3, 0.5, 0.2)) / 0.36;
+    float grime = smoothstep(0.45, 0.85, nz.r) * (0.35 + 0.65 * smoothstep(0.6, 0.0, q.y));
+    grime = max(grime, 1.0 - occ);
+    float rough = small ? 0.3 : mix(0.25, 0.6, grime);
+    float th = dot(vec2(-q.z, q.x), hv.xz) * inversesqrt(max(dot(q.xz, q.xz), 1e-10));
+    float grain = wave(vec3((p.x * 26.0 + nz.g * 9.0 + nz.r * 4.0) * 0.15915494)).x * 0.5 + 0.5;
+    float seam = smoothstep(0.010, 0.0, abs(abs(p.x - plank * 0.62) - 0.31));
+    vec3 wood = mix(vec3(0.030, 0.017, 0.011), vec3(0.085, 0.050, 0.030), 0.35 * grain + 0.65 * nz.r) * (1.0 - 0.65 * seam);
+    // The plate's streaks are strong; turned brass shows them softly, so
+    // almost half of the colour is the plate's mean tone.
+    vec3 f0 = small ? vec3(0.55, 0.40, 0.16) * (0.8 + 0.2 * streakLum)
+                    : mix(vec3(0.50, 0.34, 0.06), plate, 0.55) * mix(1.0, 0.35, grime);
+    f0 = hit ? f0 : vec3(0.04);
+    vec3 diffuse = hit ? f0 * (small ? 0.25 : 0.12) : wood;
+    // One power serves the three highlights: along the axis on the tube,
+    // plain on the chain, a waxed sheen on the board.
+    float specBase = small || !hit ? ndh : max(1.0 - th * th, 1e-6);
+    float specExp = small ? 60.0 : hit ? mix(80.0, 20.0, rough) : 30.0;
+    float specGain = small ? 3.0 : hit ? 3.2 * (0.55 + 0.45 * streakLum) : (0.5 + nz.g) * 1.2;
+    float specular = exp2(specExp * log2(specBase)) * specGain;
+    float refl = hit ? 1.0 - rough * 0.6 : 0.0;
+    occ = hit ? occ : 1.0;
 
-    // The lamp comes up from the dark of the opening in the first second and
-    // sinks a little at the end, where the drawing takes over.
-    // The lamp swells a little with each note of the bass line (every four
-    // beats from the scene's start).
-    float swell = 1.0 + 0.07 * exp(-mod(t + 0.1, 2.0) * 2.5);
-    col *= swell;
-    float fadeIn = smoothstep(0.0, 1.2, t);
-    float fadeOut = 1.0 - 0.35 * smoothstep(DURATION - 1.2, DURATION, t);
-    col *= mix(0.25, 1.0, fadeIn) * fadeOut;
+    vec3 col = lampC * ndl * shadow * (diffuse + f0 * specular);
+    float nv = 1.0 - max(dot(nrm, v), 0.0);
+    float rimDot = max(dot(nrm, RIM_DIR), 0.0);
+    float rim = rimDot * rimDot * nv * nv;
+    // Reflection of the room, with a Schlick rise at grazing angles.
+    float fres = nv * nv;
+    fres *= fres * nv;
+    col += (RIM_COL * rim * 1.5 + AMBIENT) * f0 + AMBIENT * 4.0 * diffuse;
+    col += environment(reflect(rd, nrm)) * mix(f0, vec3(1.0), fres) * refl;
+    col *= occ;
+
+    // Warm haze in the lamp beam: the closed form of the 1/d^2 point light
+    // integrated along the ray up to the hit, one arctangent of the
+    // difference of the two ends.
+    vec3 lq = eye - LAMP;
+    float lb = dot(rd, lq);
+    float lh = sqrt(max(dot(lq, lq) - lb * lb, 1e-4));
+    col += vec3(1.0, 0.62, 0.32) * (angleOf(tHit * lh, lh * lh + lb * (tHit + lb)) / lh * 0.030);
+
+    // Dust motes drifting in the lamp light: planes of scattered points
+    // between the camera and the board, each point a soft disc that
+    // twinkles, brightest where the lamp's cone passes, upper left. One
+    // plane a turn of a loop that the compiler keeps (a shorter program,
+    // quicker to build) and that tests at its end (no idle last turn).
+    float dust = 0.0;
+    float toPlane = 1.0 / rd.z;
+    int i = zero;
+    do {
+        float fl = float(i);
+        float tp = (1.2 - fl * 0.55 - eye.z) * toPlane;
+        vec2 g = (eye.xy + rd.xy * tp) * (5.0 + fl) + vec2(fl * 7.3, t * (0.05 + 0.02 * fl));
+        vec2 cell = floor(g);
+        float rnd = hash12(cell + fl * 19.0);
+        float size = i == 0 ? 0.10 : 0.035;
+        float disc = clamp((size - length(g - cell - 0.2 - 0.6 * fract(rnd * vec2(13.1, 71.7)))) / (0.7 * size), 0.0, 1.0);
+        float twinkle = 0.6 + 0.4 * wave(vec3(t * 0.2706 + rnd * 6.366)).x;
+        dust += disc * disc * (3.0 - 2.0 * disc) * step(0.55, rnd) * step(tp, tHit) * twinkle * (i == 0 ? 0.05 : 0.09);
+    } while (++i < 3);
+    vec2 lit = eye.xy + rd.xy * (0.375 - eye.z) * toPlane - vec2(-0.5, 0.5);
+    col += LAMP_COL * 0.12 * exp(-dot(lit, lit) * 0.9) * dust;
 
     // Vignette like the edge of a lamp's pool.
     vec2 vq = vec2(screen.x / 1.8 - 0.5, screen.y - 0.5);
-    col *= 1.0 - 0.55 * smoothstep(0.25, 0.75, length(vq * vec2(1.3, 1.0)));
+    col *= exposure * (1.0 - 0.55 * smoothstep(0.25, 0.75, length(vq * vec2(1.3, 1.0))));
 
-    col = filmic(col * 1.6);
-    col = pow(col, vec3(1.0 / 2.2));
-    col += (hash12(gl_FragCoord.xy + fract(t) * 61.0) - 0.5) / 255.0;
+    col = toneMap(col);
+    // Dither before quantising: interleaved gradient noise, moved each frame.
+    col += (fract(52.98292 * fract(dot(gl_FragCoord.xy + fract(t) * 61.0, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
     fragColor = vec4(col, 1.0);
 }
