@@ -1,6 +1,9 @@
 // The video encoder: Debian's ffmpeg as a child process (spawned directly, no
-// shell), fed raw RGB frames through a pipe on its standard input and muxing
-// them with the soundtrack into an MP4 file.
+// shell), fed raw frames through a pipe on its standard input and muxing them
+// with the soundtrack into an MP4 file. Frames go in as OpenGL reads them
+// back, bottom row first in BGRA order: ffmpeg flips them for free (it only
+// walks the rows backwards) and converts them to YUV in the same pass it
+// would need for RGB, so we never touch a pixel.
 #pragma once
 #include <sys/types.h>
 

@@ -19,6 +19,7 @@
 #include "render.h"
 #include "sheet.h"
 #include "timeline.h"
+#include "video.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ const char* const musicPath = "media/orvalith.wav";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-// The encoder of a video capture; global so that an exit from anywhere can
-// stop it before its half-written output is removed.
-FrameSink encoder;
+// The video of a capture in progress; global so that an exit from anywhere
+// can stop its encoder before the half-written output is removed.
+VideoWriter* activeVideo = nullptr;
 
 void cleanUpAtExit() {
-    abortSink(encoder);
+    if (activeVideo) activeVideo->abort();
     removePendingOutputs();
 }
 
@@ -225,6 +226,7 @@ int captureMoving(const CaptureOptions& o) {
     }
     const long frames = frameCount(timeline);
 
+    VideoWriter encoder;
     if (video) {
         VideoSettings settings;
         settings.width = o.width;
@@ -234,12 +236,13 @@ int captureMoving(const CaptureOptions& o) {
         settings.musicStart = musicOffset + static_cast<double>(timeline.firstFrame) / o.fps;
         settings.length = static_cast<double>(frames) / o.fps;
         settings.output = file.temporary;
-        if (!startSink(ffmpegArguments(settings), encoder, error)) {
+        if (!encoder.start(ffmpegArguments(settings), o.width, o.height, error)) {
             if (current >= 0) tearDownScene(run);
             closeCaptureWindow(window);
             discardOutput(file);
             return badOptions(error);
         }
+        activeVideo = &encoder;
     }
 
     Progress progress = startProgress(frames, isatty(STDERR_FILENO) == 1);
@@ -262,10 +265,10 @@ int captureMoving(const CaptureOptions& o) {
             nextFactory = at.scene + 1;
         }
         drawSceneFrame(run, at.time, o.width, o.height);
-        const Image frame = readFrame(o.width, o.height);
         if (video) {
-            ok = writeToSink(encoder, frame.rgb.data(), frame.rgb.size(), error);
+            ok = encoder.addFrame(error);
         } else {
+            const Image frame = readFrame(o.width, o.height);
             const std::vector<uint8_t> png = encodePng(frame);
             if (png.empty()) error = "cannot encode a frame as PNG";
             ok = !png.empty() && writeIntoDirectory(dir, frameFileName(j - timeline.firstFrame), png, error);
@@ -275,8 +278,9 @@ int captureMoving(const CaptureOptions& o) {
     if (current >= 0) tearDownScene(run);
     closeCaptureWindow(window);
     if (video) {
-        if (ok) ok = finishSink(encoder, error);
-        else abortSink(encoder);
+        if (ok) ok = encoder.finish(error);
+        else encoder.abort();
+        activeVideo = nullptr;
     }
     if (ok) ok = video ? commitOutput(file, error) : commitDirectory(dir, error);
     if (!ok) {

@@ -69,6 +69,13 @@ std::vector<float> surveyDurations(const PlayEntry* table, int count) {
     return durations;
 }
 
+void readFrameBgra(int width, int height, uint8_t* bgra) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+}
+
 Image readFrame(int width, int height) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "capture_fixture.h"
+#include "output.h"
 
 namespace {
 
@@ -135,6 +138,86 @@ TEST_F(CaptureTool, FramesSitOnTheShowClock) {
     ASSERT_TRUE(loadPicture(run + "/frames/frame-000002.png", lastOfIntro));
     ASSERT_TRUE(loadPicture(run + "/frames/frame-000003.png", firstOfWeights));
     EXPECT_NE(lastOfIntro.rgb, firstOfWeights.rgb);
+}
+
+// A stand-in for ffmpeg that keeps its arguments and every byte it is fed.
+struct RecordingEncoder {
+    std::string bin;
+    RecordingEncoder() {
+        bin = makeTemporaryDirectory("capture-bin");
+        std::ofstream script(bin + "/ffmpeg");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\ncat > \"$0.raw\"\n";
+        script.close();
+        chmod((bin + "/ffmpeg").c_str(), 0755);
+    }
+    ~RecordingEncoder() { removeTree(bin); }
+    std::string path() const { return "PATH=" + bin + ":/usr/bin:/bin"; }
+    std::vector<std::string> arguments() const {
+        std::vector<std::string> args;
+        std::ifstream in(bin + "/ffmpeg.args");
+        for (std::string line; std::getline(in, line);) args.push_back(line);
+        return args;
+    }
+    std::string bytes() const {
+        std::ifstream in(bin + "/ffmpeg.raw", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+};
+
+std::string valueAfter(const std::vector<std::string>& args, const std::string& flag) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == flag) return args[i + 1];
+    return "";
+}
+
+// Frame `k` of a raw stream as ffmpeg reads it (its pixel format, its
+// filters), in RGB rows top first.
+std::vector<uint8_t> decodeRawFrame(const std::string& raw, const std::vector<std::string>& args, int width,
+                                    int height, size_t k) {
+    const std::string format = valueAfter(args, "-pix_fmt");
+    const bool flipped = valueAfter(args, "-vf").find("vflip") != std::string::npos;
+    const size_t channels = format == "rgb24" ? 3 : 4;
+    const size_t size = static_cast<size_t>(width) * height * channels;
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < height; ++y) {
+        const int row = flipped ? height - 1 - y : y;
+        for (int x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(raw.data()) + k * size +
+                            (static_cast<size_t>(row) * width + x) * channels;
+            if (format == "bgra") rgb.insert(rgb.end(), {p[2], p[1], p[0]});
+            else rgb.insert(rgb.end(), {p[0], p[1], p[2]});
+        }
+    }
+    return rgb;
+}
+
+// The video path reads frames back and hands them to the encoder on a
+// thread of its own: the encoder must still get exactly the frames a PNG
+// capture writes, each once, in order.
+TEST_F(CaptureTool, EncoderGetsEveryFrameInOrder) {
+    const std::vector<std::string> range = {"--size", "64x36", "--fps", "30", "--from", "15.5", "--to", "15.7"};
+    RecordingEncoder encoder;
+    std::vector<std::string> args = range;
+    args.insert(args.end(), {"--video", "v.mp4"});
+    const ToolResult video = runCapture(args, run, {encoder.path()});
+    ASSERT_EQ(video.status, 0) << video.output;
+    args = range;
+    args.insert(args.end(), {"--frames", "frames"});
+    const ToolResult frames = runCapture(args, run);
+    ASSERT_EQ(frames.status, 0) << frames.output;
+
+    const std::vector<std::string> given = encoder.arguments();
+    ASSERT_EQ(valueAfter(given, "-s"), "64x36");
+    const std::string format = valueAfter(given, "-pix_fmt");
+    ASSERT_TRUE(format == "bgra" || format == "rgba" || format == "rgb24") << format;
+    const std::string raw = encoder.bytes();
+    const size_t frameSize = 64 * 36 * (format == "rgb24" ? 3 : 4);
+    ASSERT_EQ(raw.size(), 7 * frameSize);
+    for (size_t k = 0; k < 7; ++k) {
+        Picture png;
+        ASSERT_TRUE(loadPicture(run + "/frames/" + frameFileName(static_cast<long>(k)), png));
+        EXPECT_EQ(decodeRawFrame(raw, given, 64, 36, k), png.rgb) << "frame " << k;
+    }
 }
 
 struct RefusalCase {

@@ -37,7 +37,9 @@ TEST(CaptureEncoder, FfmpegCommandLine) {
     EXPECT_EQ(after(args, "-i", 0), "pipe:0");
     EXPECT_EQ(after(args, "-i", 1), "media/orvalith.wav");
     EXPECT_EQ(after(args, "-f", 0), "rawvideo");
-    EXPECT_EQ(after(args, "-pix_fmt", 0), "rgb24");
+    // Frames as OpenGL reads them back: BGRA, bottom row first, flipped by ffmpeg.
+    EXPECT_EQ(after(args, "-pix_fmt", 0), "bgra");
+    EXPECT_EQ(after(args, "-vf"), "vflip");
     EXPECT_EQ(after(args, "-s"), "960x540");
     EXPECT_EQ(after(args, "-framerate"), "30");
     EXPECT_EQ(after(args, "-ss"), "15.500000");
