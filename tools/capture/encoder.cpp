@@ -42,7 +42,7 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& s) {
             // Sound: the music from the first frame's show time on.
             "-ss", decimal(s.musicStart), "-i", s.music,
             "-map", "0:v:0", "-map", "1:a:0", "-vf", "vflip",
-            "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+            "-c:v", "libx264", "-preset", s.preset, "-crf", std::to_string(s.crf), "-pix_fmt", "yuv420p",
             "-c:a", "aac", "-b:a", "192k",
             "-t", decimal(s.length), "-movflags", "+faststart", "-f", "mp4", s.output};
 }

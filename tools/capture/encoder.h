@@ -19,6 +19,9 @@ struct VideoSettings {
     double musicStart = 0;   // seconds into the music of the first frame
     double length = 0;       // frames / fps: the audio ends with the video
     std::string output;      // written as MP4 whatever its name
+    // x264's speed preset and quality target (-crf: lower is better).
+    std::string preset = "medium";
+    int crf = 18;
 };
 
 std::vector<std::string> ffmpegArguments(const VideoSettings& settings);

@@ -47,6 +47,8 @@ TEST(CaptureEncoder, FfmpegCommandLine) {
     EXPECT_EQ(after(args, "-t"), "0.233333");
     EXPECT_EQ(std::find(args.begin(), args.end(), "-shortest"), args.end());
     EXPECT_EQ(after(args, "-c:v"), "libx264");
+    EXPECT_EQ(after(args, "-preset"), s.preset);
+    EXPECT_EQ(after(args, "-crf"), std::to_string(s.crf));
     EXPECT_EQ(after(args, "-pix_fmt", 1), "yuv420p");
     EXPECT_EQ(after(args, "-c:a"), "aac");
     EXPECT_EQ(after(args, "-f", 1), "mp4");
