@@ -51,4 +51,18 @@ SceneChoice findScene(const std::string& name);
 // "intro, weights, ..., outro; test scenes: scene1, scene3".
 std::string sceneNameList();
 
-std::string helpText();
+// The played scenes' lengths in seconds, in play order, as their factories
+// set them: for text printed before any scene is built. A GL test holds the
+// two together.
+extern const double playedSceneSeconds[10];
+
+// The way from directory `from` to `to` (both absolute): "../scripts/x.sh",
+// "scripts/x.sh", "x.sh"; `to` itself when they share nothing but the root.
+std::string relativePath(const std::string& from, const std::string& to);
+
+// How to reach scripts/with-display.sh from the working directory, for
+// messages: the script beside the sources this program was built from.
+std::string displayHelperPath();
+
+// `displayHelper` is how the user reaches scripts/with-display.sh.
+std::string helpText(const std::string& displayHelper);

@@ -8,13 +8,15 @@
 #include <cstdlib>
 
 #include "driver/window.h"
+#include "options.h"
 
 GLFWwindow* openCaptureWindow(const ScreenConfig& screen) {
     glfwSetErrorCallback(errorCallback);
     if (!glfwInit()) {
-        std::fputs("orvalith-capture: no window system; on a machine without a display run it under "
-                   "Xvfb, e.g. scripts/with-display.sh ./orvalith-capture ...\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "orvalith-capture: no window system; on a machine without a display run it under "
+                     "Xvfb: %s ./orvalith-capture ...\n",
+                     displayHelperPath().c_str());
         std::exit(1);
     }
     // createWindow initialises GLFW again, which is then a no-op that keeps

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "capture_fixture.h"
+#include "options.h"
 #include "render.h"
+#include "timeline.h"
 
 namespace {
 
@@ -165,6 +167,11 @@ TEST_F(CaptureInRunDirectory, SurveyOfDurationsChangesNoState) {
         ASSERT_EQ(durations.size(), 10u);
         for (int i = 0; i < 10; ++i) EXPECT_EQ(durations[static_cast<size_t>(i)], scenes[i].factory().duration);
     }
+}
+
+TEST_F(CaptureInRunDirectory, SceneLengthsForTheHelpAreTheFactories) {
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(writtenSeconds(scenes[i].factory().duration), playedSceneSeconds[i]) << scenes[i].name;
 }
 
 }  // namespace

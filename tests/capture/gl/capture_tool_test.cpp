@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -219,6 +221,45 @@ TEST_F(CaptureTool, EncoderGetsEveryFrameInOrder) {
         EXPECT_EQ(decodeRawFrame(raw, given, 64, 36, k), png.rgb) << "frame " << k;
     }
 }
+
+std::string realPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? resolved : "";
+}
+
+struct HelperCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    int status;
+};
+
+class CaptureDisplayHelper : public CaptureTool, public testing::WithParamInterface<HelperCase> {};
+
+// Wherever it is run from, the tool names a way to scripts/with-display.sh
+// that works from there.
+TEST_P(CaptureDisplayHelper, IsNamedAsReachedFromTheWorkingDirectory) {
+    const HelperCase& c = GetParam();
+    const std::string script = realPath(std::string(ORVALITH_SOURCE_DIR) + "/scripts/with-display.sh");
+    ASSERT_FALSE(script.empty());
+    for (const std::string& dir : {std::string(ORVALITH_RUN_DIR), std::string(ORVALITH_SOURCE_DIR), run}) {
+        const ToolResult r = runCapture(c.args, dir, c.environment);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        const size_t end = r.output.find(" ./orvalith-capture ...");
+        ASSERT_NE(end, std::string::npos) << r.output;
+        const size_t begin = r.output.find_last_of(" \n", end - 1) + 1;
+        const std::string named = r.output.substr(begin, end - begin);
+        EXPECT_EQ(realPath(named[0] == '/' ? named : dir + "/" + named), script) << named << " from " << dir;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Capture, CaptureDisplayHelper,
+                         testing::Values(HelperCase{"Help", {"--help"}, {}, 0},
+                                         HelperCase{"NoDisplay",
+                                                    {"--scene", "intro", "--time", "1", "--png", "p.png"},
+                                                    {"DISPLAY="},
+                                                    1}),
+                         [](const testing::TestParamInfo<HelperCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;
