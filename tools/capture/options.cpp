@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "progress.h"
+
 namespace {
 
 constexpr int maxDimension = 8192;
@@ -167,6 +169,12 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
             help = true;
             continue;
         }
+        if (name == "--estimate" || name.rfind("--estimate=", 0) == 0) {
+            if (name != "--estimate") return fail("--estimate takes no value");
+            if (o.estimate) return fail("--estimate is given twice");
+            o.estimate = true;
+            continue;
+        }
         if (name.rfind("--", 0) != 0) return fail("unexpected argument " + quoted(name) + " (see --help)");
         const size_t eq = name.find('=');
         if (eq != std::string::npos) {
@@ -238,6 +246,7 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
     if (outputs.size() > 1) return fail(outputs[0] + " and " + outputs[1] + " cannot be combined: give one output");
 
     const bool moving = o.mode == CaptureMode::Video || o.mode == CaptureMode::Frames;
+    if (o.estimate && !moving) return fail("--estimate goes with --video or --frames");
     if (o.mode == CaptureMode::Still) {
         if (o.sceneName.empty() || !o.hasTime) return fail("--png needs --scene NAME and --time SECONDS");
         if (o.hasFrom || o.hasTo) return fail("--from and --to go with --video or --frames, not --png");
@@ -263,7 +272,7 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
 
 std::string helpText(const std::string& displayHelper) {
     return "Usage: orvalith-capture [--size WxH] [--fps N] [--scene NAME] [--from S] [--to S]\n"
-           "                        (--video FILE | --frames DIR)\n"
+           "                        [--estimate] (--video FILE | --frames DIR)\n"
            "       orvalith-capture [--size WxH] --scene NAME --time T --png FILE\n"
            "       orvalith-capture [--size WxH] --sheet FILE\n"
            "Renders the show offline, frame by frame, with the same scenes, camera and post\n"
@@ -284,6 +293,9 @@ std::string helpText(const std::string& displayHelper) {
            "                          included; with --png: the scene of the still\n"
            "  --from S                start at S seconds of show time (of scene time with --scene)\n"
            "  --to S                  end at S seconds, inclusive: a frame at exactly S is drawn\n"
+           "  --estimate              with --video or --frames: time a few frames of every scene\n"
+           "                          first, say how long the capture will take, and weigh the\n"
+           "                          time left by scene\n"
            "  --help                  this text\n"
            "\n"
            "Scenes, in play order, with their lengths in seconds (" + secondsText(showSeconds()) + " in all):\n" +
@@ -292,6 +304,8 @@ std::string helpText(const std::string& displayHelper) {
            "\n"
            "\n"
            "Timing: frame j is at show time j/fps, in step with the music; a frame on a cut is the next scene's.\n"
+           "Progress: a bar when standard error is a terminal, else a line every " + std::to_string(lineStepPercent) +
+           " %.\n"
            "Exit status: 0 done, 1 rendering or encoding failed, 2 bad options or a missing tool or file;\n"
            "nothing half-written is left behind.\n";
 }

@@ -26,6 +26,9 @@ struct CaptureOptions {
     double from = 0;
     bool hasTo = false;
     double to = 0;
+    // Time a sample of every scene first, to say how long the capture will
+    // take and to weigh the time left by scene.
+    bool estimate = false;
 };
 
 struct ParsedOptions {

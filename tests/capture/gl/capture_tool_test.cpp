@@ -1,6 +1,8 @@
 // orvalith-capture run end to end in a stand-in run directory: stills of every
-// scene, repeatable renders, short videos that ffprobe accepts, frames that
-// sit on the show's clock, and refusals and failures that leave no files.
+// scene, repeatable renders, short videos that ffprobe accepts, the encoder
+// fed every frame in order, frames that sit on the show's clock, an estimate
+// that changes no frame, the Xvfb helper named from where the tool runs, and
+// refusals and failures that leave no files.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -221,6 +223,51 @@ TEST_F(CaptureTool, EncoderGetsEveryFrameInOrder) {
         EXPECT_EQ(decodeRawFrame(raw, given, 64, 36, k), png.rgb) << "frame " << k;
     }
 }
+
+struct EstimateCase {
+    const char* name;
+    std::vector<std::string> args;
+    size_t frames;
+};
+
+class CaptureEstimate : public CaptureTool, public testing::WithParamInterface<EstimateCase> {};
+
+// The sample sets up and draws scenes before the capture; the capture must
+// not be able to tell.
+TEST_P(CaptureEstimate, SaysHowLongAndChangesNoFrame) {
+    const EstimateCase& c = GetParam();
+    std::vector<std::string> plain = c.args, estimated = c.args;
+    plain.insert(plain.end(), {"--frames", "plain"});
+    estimated.insert(estimated.end(), {"--estimate", "--frames", "estimated"});
+    const ToolResult a = runCapture(plain, run);
+    ASSERT_EQ(a.status, 0) << a.output;
+    const ToolResult b = runCapture(estimated, run);
+    ASSERT_EQ(b.status, 0) << b.output;
+
+    ASSERT_EQ(directoryEntries(run + "/plain").size(), c.frames);
+    ASSERT_EQ(directoryEntries(run + "/estimated"), directoryEntries(run + "/plain"));
+    for (const std::string& name : directoryEntries(run + "/plain")) {
+        Picture x, y;
+        ASSERT_TRUE(loadPicture(run + "/plain/" + name, x));
+        ASSERT_TRUE(loadPicture(run + "/estimated/" + name, y));
+        EXPECT_EQ(x.rgb, y.rgb) << name;
+    }
+    // The estimate before the first progress line, and every line whole.
+    const size_t estimate = b.output.find(" will take about ");
+    ASSERT_NE(estimate, std::string::npos) << b.output;
+    EXPECT_LT(estimate, b.output.find("% done: ")) << b.output;
+    EXPECT_EQ(b.output.find('\r'), std::string::npos) << b.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capture, CaptureEstimate,
+    testing::Values(EstimateCase{"AcrossACut", {"--size", "64x36", "--fps", "30", "--from", "15.5", "--to", "15.7"}, 7},
+                    EstimateCase{"OneScene", {"--size", "64x36", "--fps", "30", "--scene", "escapement", "--from",
+                                              "2", "--to", "2.2"},
+                                 7},
+                    EstimateCase{"TestScene", {"--size", "64x36", "--fps", "10", "--scene", "scene3", "--to", "0.5"},
+                                 6}),
+    [](const testing::TestParamInfo<EstimateCase>& info) { return std::string(info.param.name); });
 
 std::string realPath(const std::string& path) {
     char resolved[PATH_MAX];

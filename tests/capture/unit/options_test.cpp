@@ -49,9 +49,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "c.mp4", "cuckoo"},
         GoodCase{"TestSceneFramesWithEnd", {"--scene", "scene1", "--to", "2", "--frames", "d"}, CaptureMode::Frames,
                  1280, 720, 60, "d", "scene1"},
+        GoodCase{"EstimatedVideo", {"--estimate", "--fps", "30", "--video", "e.mp4"}, CaptureMode::Video, 1280, 720,
+                 30, "e.mp4", ""},
+        GoodCase{"EstimatedFrames", {"--scene", "trees", "--frames", "t", "--estimate"}, CaptureMode::Frames, 1280,
+                 720, 60, "t", "trees"},
         GoodCase{"Help", {"--help"}, CaptureMode::Help, 1280, 720, 60, "", ""},
         GoodCase{"HelpWinsOverTheRest", {"--video", "x.mp4", "-h"}, CaptureMode::Help, 1280, 720, 60, "", ""}),
     [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
+
+TEST(CaptureOptions, EstimateIsAFlag) {
+    EXPECT_TRUE(parseCaptureOptions({"--estimate", "--video", "v.mp4"}).options.estimate);
+    EXPECT_FALSE(parseCaptureOptions({"--video", "v.mp4"}).options.estimate);
+}
 
 TEST(CaptureOptions, RangeAndTimeValues) {
     const ParsedOptions range = parseCaptureOptions({"--from", "15.5", "--to", "20", "--video", "v.mp4"});
@@ -116,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"VideoWithTime", {"--time", "1", "--video", "v.mp4"}, "--time goes with --png"},
         BadCase{"NegativeFrom", {"--from", "-1", "--video", "v.mp4"}, "--from must not be negative"},
         BadCase{"BackwardsRange", {"--from", "20", "--to", "10", "--video", "v.mp4"}, "--from is later than --to"},
-        BadCase{"EndlessTestScene", {"--scene", "scene1", "--video", "v.mp4"}, "give --to"}),
+        BadCase{"EndlessTestScene", {"--scene", "scene1", "--video", "v.mp4"}, "give --to"},
+        BadCase{"EstimateWithAValue", {"--estimate=yes", "--video", "v.mp4"}, "--estimate takes no value"},
+        BadCase{"EstimateTwice", {"--estimate", "--estimate", "--video", "v.mp4"}, "--estimate is given twice"},
+        BadCase{"EstimateForAStill", {"--estimate", "--scene", "intro", "--time", "1", "--png", "p.png"},
+                "--estimate goes with --video or --frames"},
+        BadCase{"EstimateForASheet", {"--estimate", "--sheet", "s.png"}, "--estimate goes with --video or --frames"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(CaptureOptions, SceneLookupFollowsThePlayTable) {
@@ -162,8 +176,8 @@ TEST(CaptureOptions, HelpListsEveryPlayedSceneWithItsLength) {
 TEST(CaptureOptions, HelpSynopsisNamesEveryOption) {
     const std::string help = helpText("x");
     const std::string synopsis = help.substr(0, help.find("Renders the show"));
-    for (const char* option :
-         {"--size", "--fps", "--scene", "--from", "--to", "--video", "--frames", "--time", "--png", "--sheet"})
+    for (const char* option : {"--size", "--fps", "--scene", "--from", "--to", "--estimate", "--video", "--frames",
+                               "--time", "--png", "--sheet"})
         EXPECT_NE(synopsis.find(option), std::string::npos) << option;
     // --to includes its end.
     const size_t to = help.find("\n  --to S");
