@@ -159,13 +159,21 @@ Cost capture(const SceneRun& run, const std::vector<float>& times, const Setting
     return c;
 }
 
-void printRow(const char* name, const Cost& before, const Cost& after, const Cost& captured) {
-    Cost alone = before;
-    alone.add(after);
-    std::printf("%-15s %6ld %8.2f %8.2f %9.2f %7.3f %10.1f %10.1f %9.1f\n", name, captured.frames, before.rate(),
-                after.rate(), captured.rate(), alone.rate() > 0 ? captured.rate() / alone.rate() : 0,
-                alone.cpuPerFrame(), captured.frames ? 1000 * captured.ours / captured.frames : 0,
-                captured.frames ? 1000 * captured.encoder / captured.frames : 0);
+// Wall-clock rates (drawing alone before and after the capture, the capture)
+// and the capture's against drawing's, then processor time per frame:
+// drawing alone, the capture's own (renderer, read-back, queue) and the
+// encoder's, and the ratio they give, which is what the rates would show on
+// a machine with nothing else to do.
+void printRow(const char* name, const Cost& first, const Cost& second, const Cost& captured) {
+    Cost alone = first;
+    alone.add(second);
+    char again[16] = "";
+    if (second.frames > 0) std::snprintf(again, sizeof again, "%.2f", second.rate());
+    std::printf("%-15s %6ld %8.2f %8s %9.2f %7.3f %10.1f %10.1f %9.1f %7.3f\n", name, captured.frames, first.rate(),
+                again, captured.rate(), alone.rate() > 0 ? captured.rate() / alone.rate() : 0, alone.cpuPerFrame(),
+                captured.frames ? 1000 * captured.ours / captured.frames : 0,
+                captured.frames ? 1000 * captured.encoder / captured.frames : 0,
+                captured.cpuPerFrame() > 0 ? alone.cpuPerFrame() / captured.cpuPerFrame() : 0);
 }
 
 std::string loadAverage() {
@@ -259,10 +267,10 @@ int main(int argc, char** argv) {
     std::printf("%dx%d, %d frames a scene at %d fps; x264 preset %s, crf %d; %ld processors, load %s\n", s.width,
                 s.height, s.framesPerScene, s.fps, s.video.preset.c_str(), s.video.crf,
                 sysconf(_SC_NPROCESSORS_ONLN), loadAverage().c_str());
-    std::printf("%-15s %6s %8s %8s %9s %7s %10s %10s %9s\n", "", "", "drawing", "drawing", "capture", "",
-                "drawing", "capture", "encoder");
-    std::printf("%-15s %6s %8s %8s %9s %7s %10s %10s %9s\n", "scene", "frames", "fps", "again", "fps", "ratio",
-                "cpu ms/f", "cpu ms/f", "cpu ms/f");
+    std::printf("%-15s %6s %8s %8s %9s %7s %10s %10s %9s %7s\n", "", "", "drawing", "drawing", "capture", "",
+                "drawing", "capture", "encoder", "cpu");
+    std::printf("%-15s %6s %8s %8s %9s %7s %10s %10s %9s %7s\n", "scene", "frames", "fps", "again", "fps", "ratio",
+                "cpu ms/f", "cpu ms/f", "cpu ms/f", "ratio");
     std::fflush(stdout);
 
     Cost aloneTotal, capturedTotal;
@@ -310,12 +318,12 @@ int main(int argc, char** argv) {
     capturedTotal.add(flush);
     // The encoder's whole life, flush included, now that it has exited.
     capturedTotal.encoder = exitedChildrenCpu();
-    std::printf("%-15s %6ld %8.2f %8s %9.2f %7.3f %10.1f %10.1f %9.1f\n", "all, flush too", capturedTotal.frames,
-                aloneTotal.rate(), "", capturedTotal.rate(), capturedTotal.rate() / aloneTotal.rate(),
-                aloneTotal.cpuPerFrame(), 1000 * capturedTotal.ours / capturedTotal.frames,
-                1000 * capturedTotal.encoder / capturedTotal.frames);
-    std::printf("drawing alone %.2f frames/s, video capture %.2f frames/s: %.0f %% (final flush %.2f s)\n",
-                aloneTotal.rate(), capturedTotal.rate(), 100 * capturedTotal.rate() / aloneTotal.rate(), flush.wall);
+    printRow("all, flush too", aloneTotal, Cost(), capturedTotal);
+    std::printf("drawing alone %.2f frames/s, video capture %.2f frames/s: %.0f %% (final flush %.2f s);\n"
+                "by processor time %.1f and %.1f ms a frame: %.0f %%\n",
+                aloneTotal.rate(), capturedTotal.rate(), 100 * capturedTotal.rate() / aloneTotal.rate(), flush.wall,
+                aloneTotal.cpuPerFrame(), capturedTotal.cpuPerFrame(),
+                100 * aloneTotal.cpuPerFrame() / capturedTotal.cpuPerFrame());
     std::printf("these scenes at their length in the show: %s drawing alone, %s captured: %.0f %%\n",
                 clockText(showAlone).c_str(), clockText(showCaptured).c_str(), 100 * showAlone / showCaptured);
     closeCaptureWindow(window);
