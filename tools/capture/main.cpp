@@ -382,7 +382,7 @@ int main(int argc, char** argv) {
     installSignalHandlers();
     std::atexit(cleanUpAtExit);
     switch (o.mode) {
-    case CaptureMode::Help: std::fputs(helpText(displayHelperPath()).c_str(), stdout); return 0;
+    case CaptureMode::Help: std::fputs(helpText(displayCommand()).c_str(), stdout); return 0;
     case CaptureMode::Still: return captureStill(o);
     case CaptureMode::Sheet: return captureSheet(o);
     case CaptureMode::Video:

@@ -2,6 +2,7 @@
 // names the option and what was expected; the caller prints it and exits 2.
 #include "options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,6 +91,18 @@ std::string sceneLengthList(const std::string& indent, size_t width) {
     return text + line + "\n";
 }
 
+// `text` as one word for a shell: quoted unless plain.
+std::string shellWord(const std::string& text) {
+    for (char c : text) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+", c))) {
+            std::string quotedText = "'";
+            for (char q : text) quotedText += q == '\'' ? std::string("'\\''") : std::string(1, q);
+            return quotedText + "'";
+        }
+    }
+    return text;
+}
+
 double showSeconds() {
     double sum = 0;
     for (double s : playedSceneSeconds) sum += s;
@@ -113,13 +126,24 @@ std::string relativePath(const std::string& from, const std::string& to) {
     return path;
 }
 
-std::string displayHelperPath() {
+std::string displayCommand() {
     const std::string script = std::string(ORVALITH_SCRIPTS_DIR) + "/with-display.sh";
+    const std::string tool = " ./orvalith-capture";
     char here[4096];
-    if (access(script.c_str(), X_OK) != 0 || !getcwd(here, sizeof here)) return "scripts/with-display.sh";
-    const std::string path = relativePath(here, script);
+    if (access(script.c_str(), X_OK) != 0 || !getcwd(here, sizeof here)) return "scripts/with-display.sh" + tool;
+    // The tool reads shaders/ and media/ from its working directory: away
+    // from a run directory (media/ is only ever made in one; the sources
+    // have a shaders/ too), the way starts with going to the build's own.
+    std::string from = here, cd;
+    struct stat st;
+    if (!(stat("media", &st) == 0 && S_ISDIR(st.st_mode)) && stat(ORVALITH_RUN_DIR, &st) == 0) {
+        cd = "cd " + shellWord(relativePath(here, ORVALITH_RUN_DIR)) + " && ";
+        from = ORVALITH_RUN_DIR;
+    }
+    std::string path = relativePath(from, script);
     // A bare name would be looked up on PATH, not here.
-    return path.find('/') == std::string::npos ? "./" + path : path;
+    if (path.find('/') == std::string::npos) path = "./" + path;
+    return cd + shellWord(path) + tool;
 }
 
 SceneChoice findScene(const std::string& name) {
@@ -270,15 +294,15 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string helpText(const std::string& displayHelper) {
+std::string helpText(const std::string& displayCommand) {
     return "Usage: orvalith-capture [--size WxH] [--fps N] [--scene NAME] [--from S] [--to S]\n"
            "                        [--estimate] (--video FILE | --frames DIR)\n"
            "       orvalith-capture [--size WxH] --scene NAME --time T --png FILE\n"
            "       orvalith-capture [--size WxH] --sheet FILE\n"
            "Renders the show offline, frame by frame, with the same scenes, camera and post\n"
-           "passes as orvalith, in an invisible window. Run it from the build directory; on a\n"
-           "machine without a display, from there under Xvfb:\n"
-           "  " + displayHelper + " ./orvalith-capture ...\n"
+           "passes as orvalith, in an invisible window. Run it from the build directory, where\n"
+           "it finds shaders/ and media/; on a machine without a display, under Xvfb:\n"
+           "  " + displayCommand + " ...\n"
            "\n"
            "Output, one of:\n"
            "  --video FILE            MP4 (H.264 + AAC) with media/orvalith.wav as its sound\n"

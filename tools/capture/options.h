@@ -63,9 +63,12 @@ extern const double playedSceneSeconds[10];
 // "scripts/x.sh", "x.sh"; `to` itself when they share nothing but the root.
 std::string relativePath(const std::string& from, const std::string& to);
 
-// How to reach scripts/with-display.sh from the working directory, for
-// messages: the script beside the sources this program was built from.
-std::string displayHelperPath();
+// How to run this tool under Xvfb from the working directory, for messages:
+// scripts/with-display.sh beside the sources it was built from, by the path
+// that works from here, after a cd into its build directory when here is no
+// run directory ("../scripts/with-display.sh ./orvalith-capture", "cd build
+// && ../scripts/with-display.sh ./orvalith-capture").
+std::string displayCommand();
 
-// `displayHelper` is how the user reaches scripts/with-display.sh.
-std::string helpText(const std::string& displayHelper);
+// `displayCommand` as displayCommand() gives it.
+std::string helpText(const std::string& displayCommand);

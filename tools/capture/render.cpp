@@ -15,8 +15,8 @@ GLFWwindow* openCaptureWindow(const ScreenConfig& screen) {
     if (!glfwInit()) {
         std::fprintf(stderr,
                      "orvalith-capture: no window system; on a machine without a display run it under "
-                     "Xvfb: %s ./orvalith-capture ...\n",
-                     displayHelperPath().c_str());
+                     "Xvfb: %s ...\n",
+                     displayCommand().c_str());
         std::exit(1);
     }
     // createWindow initialises GLFW again, which is then a no-op that keeps

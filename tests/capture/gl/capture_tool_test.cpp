@@ -283,20 +283,39 @@ struct HelperCase {
 
 class CaptureDisplayHelper : public CaptureTool, public testing::WithParamInterface<HelperCase> {};
 
-// Wherever it is run from, the tool names a way to scripts/with-display.sh
-// that works from there.
+std::string resolved(const std::string& dir, const std::string& path) {
+    return realPath(path[0] == '/' ? path : dir + "/" + path);
+}
+
+// Wherever it is run from, the tool gives a command for Xvfb that works
+// from there: in a run directory the helper by its path from there,
+// elsewhere a cd into the build's run directory first.
 TEST_P(CaptureDisplayHelper, IsNamedAsReachedFromTheWorkingDirectory) {
     const HelperCase& c = GetParam();
     const std::string script = realPath(std::string(ORVALITH_SOURCE_DIR) + "/scripts/with-display.sh");
+    const std::string build = realPath(ORVALITH_RUN_DIR);
     ASSERT_FALSE(script.empty());
-    for (const std::string& dir : {std::string(ORVALITH_RUN_DIR), std::string(ORVALITH_SOURCE_DIR), run}) {
-        const ToolResult r = runCapture(c.args, dir, c.environment);
+    const struct {
+        std::string dir;
+        bool cd;
+    } places[] = {{ORVALITH_RUN_DIR, false}, {ORVALITH_SOURCE_DIR, true}, {run, false}};
+    for (const auto& place : places) {
+        const ToolResult r = runCapture(c.args, place.dir, c.environment);
         EXPECT_EQ(r.status, c.status) << r.output;
         const size_t end = r.output.find(" ./orvalith-capture ...");
         ASSERT_NE(end, std::string::npos) << r.output;
         const size_t begin = r.output.find_last_of(" \n", end - 1) + 1;
         const std::string named = r.output.substr(begin, end - begin);
-        EXPECT_EQ(realPath(named[0] == '/' ? named : dir + "/" + named), script) << named << " from " << dir;
+        const size_t cd = r.output.rfind("cd ", begin);
+        const bool cdFirst = cd != std::string::npos && r.output.compare(begin - 4, 4, " && ") == 0 &&
+                             r.output.find('\n', cd) > begin;
+        EXPECT_EQ(cdFirst, place.cd) << r.output;
+        std::string from = place.dir;
+        if (cdFirst) {
+            from = resolved(place.dir, r.output.substr(cd + 3, begin - 4 - (cd + 3)));
+            EXPECT_EQ(from, build);
+        }
+        EXPECT_EQ(resolved(from, named), script) << named << " from " << from;
     }
 }
 

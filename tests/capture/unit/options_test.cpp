@@ -148,7 +148,7 @@ TEST(CaptureOptions, SceneLookupFollowsThePlayTable) {
 }
 
 TEST(CaptureOptions, HelpExplainsTheClockAndNamesEveryScene) {
-    const std::string help = helpText("../scripts/with-display.sh");
+    const std::string help = helpText("../scripts/with-display.sh ./orvalith-capture");
     EXPECT_NE(help.find("frame j is at show time j/fps"), std::string::npos);
     for (const PlayEntry& e : testScenes) EXPECT_NE(help.find(e.name), std::string::npos) << e.name;
 }
@@ -185,11 +185,10 @@ TEST(CaptureOptions, HelpSynopsisNamesEveryOption) {
     EXPECT_NE(help.substr(to, help.find('\n', to + 1) - to).find("inclusive"), std::string::npos);
 }
 
-TEST(CaptureOptions, HelpNamesTheDisplayHelperItIsGiven) {
-    EXPECT_NE(helpText("../scripts/with-display.sh").find("  ../scripts/with-display.sh ./orvalith-capture"),
-              std::string::npos);
-    EXPECT_NE(helpText("scripts/with-display.sh").find("  scripts/with-display.sh ./orvalith-capture"),
-              std::string::npos);
+TEST(CaptureOptions, HelpShowsTheDisplayCommandItIsGiven) {
+    for (const char* command : {"../scripts/with-display.sh ./orvalith-capture",
+                                "cd build && ../scripts/with-display.sh ./orvalith-capture"})
+        EXPECT_NE(helpText(command).find("\n  " + std::string(command) + " ...\n"), std::string::npos) << command;
 }
 
 TEST(CaptureOptions, RelativePaths) {
