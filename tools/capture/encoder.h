@@ -25,7 +25,7 @@ struct VideoSettings {
     // time: 9 ms a frame at 960x540 instead of 62 (`veryfast` needs crf 17
     // and 23 ms for the same scores). On a two-core machine that time is
     // taken from the renderer; the price is a file two and a half times
-    // larger (9 Mbit/s at 960x540 and 30 fps).
+    // larger (7 to 9 Mbit/s at 960x540 and 30 fps, 200 MB for the show).
     std::string preset = "ultrafast";
     int crf = 18;
 };
