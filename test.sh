@@ -10,7 +10,8 @@ jobs=$(nproc)
 scripts/install-deps.sh test
 
 echo "== build and test"
-# Every option spelled out: play.sh configures the same directory without tests.
+# Every option spelled out. The README's benchmark and golden-image commands
+# use this directory; play.sh builds its own, build-play/.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALITH_TESTS=ON -DORVALITH_BENCH=ON \
   -DORVALITH_MEDIA=ON -DORVALITH_SANITIZE=OFF -DORVALITH_FUZZ=OFF
 cmake --build build -j"$jobs"

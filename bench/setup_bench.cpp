@@ -4,7 +4,7 @@
 // behind the music by the sum of these, so it is what this measures, at
 // 1280x720 like a typical window.
 //
-//   cd build && ../scripts/with-display.sh ./setup_bench
+//   cd build && ../scripts/with-display.sh ./bench/setup_bench
 //   MESA_SHADER_CACHE_DISABLE=true ... for a first run on a machine without
 //   Mesa's shader cache.
 #include <benchmark/benchmark.h>

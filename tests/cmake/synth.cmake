@@ -31,6 +31,16 @@ foreach(case
   set_tests_properties(synth.renderer_refuses_${name} PROPERTIES LABELS unit TIMEOUT 120)
 endforeach()
 
+# Its progress: whole lines in logs and in a build, in place only on a
+# terminal of its own.
+foreach(mode log make terminal)
+  add_test(NAME synth.renderer_progress_${mode}
+    COMMAND ${CMAKE_COMMAND} -DRENDERER=$<TARGET_FILE:orvalith_music> -DSCORE=${SYNTH_TEST_DIR}/fixtures/short.score
+            -DOUT=${CMAKE_CURRENT_BINARY_DIR}/synth-progress-${mode}.wav -DMODE=${mode}
+            -P ${SYNTH_TEST_DIR}/progress_lines.cmake)
+  set_tests_properties(synth.renderer_progress_${mode} PROPERTIES LABELS unit TIMEOUT 120)
+endforeach()
+
 if(ORVALITH_MEDIA)
   add_executable(synth_media_tests ${SYNTH_TEST_DIR}/media/track_test.cpp)
   target_link_libraries(synth_media_tests PRIVATE GTest::gtest GTest::gtest_main)

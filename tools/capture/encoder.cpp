@@ -35,13 +35,14 @@ bool isExecutableFile(const std::string& path) {
 std::vector<std::string> ffmpegArguments(const VideoSettings& s) {
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
     return {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-            // Picture: raw frames on standard input, one every 1/fps.
-            "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", std::to_string(s.fps), "-i",
+            // Picture: raw frames on standard input, one every 1/fps, rows
+            // bottom first as OpenGL reads them.
+            "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size, "-framerate", std::to_string(s.fps), "-i",
             "pipe:0",
             // Sound: the music from the first frame's show time on.
             "-ss", decimal(s.musicStart), "-i", s.music,
-            "-map", "0:v:0", "-map", "1:a:0",
-            "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+            "-map", "0:v:0", "-map", "1:a:0", "-vf", "vflip",
+            "-c:v", "libx264", "-preset", s.preset, "-crf", std::to_string(s.crf), "-pix_fmt", "yuv420p",
             "-c:a", "aac", "-b:a", "192k",
             "-t", decimal(s.length), "-movflags", "+faststart", "-f", "mp4", s.output};
 }

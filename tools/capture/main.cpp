@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "encoder.h"
+#include "estimate.h"
 #include "options.h"
 #include "output.h"
 #include "palette.h"
@@ -19,6 +21,7 @@
 #include "render.h"
 #include "sheet.h"
 #include "timeline.h"
+#include "video.h"
 
 namespace {
 
@@ -26,12 +29,12 @@ const char* const musicPath = "media/orvalith.wav";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-// The encoder of a video capture; global so that an exit from anywhere can
-// stop it before its half-written output is removed.
-FrameSink encoder;
+// The video of a capture in progress; global so that an exit from anywhere
+// can stop its encoder before the half-written output is removed.
+VideoWriter* activeVideo = nullptr;
 
 void cleanUpAtExit() {
-    abortSink(encoder);
+    if (activeVideo) activeVideo->abort();
     removePendingOutputs();
 }
 
@@ -180,6 +183,50 @@ int captureSheet(const CaptureOptions& o) {
     return 0;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The sample behind --estimate: each scene of the plan set up, drawn and
+// torn down as the capture will do it, timed to the finished frame. Every
+// bit of GL state the scenes touch is put back afterwards, so the capture
+// itself starts from where it would have without the sample.
+std::vector<SceneCost> measureSample(const std::vector<SceneSample>& plan, const Timeline& timeline,
+                                     const SceneChoice* single, const ScreenConfig& screen) {
+    std::vector<SceneCost> costs(timeline.durations.size());
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    int nextFactory = 0;
+    for (const SceneSample& s : plan) {
+        if (stopRequested) break;
+        if (!single) {
+            replayFactories(scenes + nextFactory, s.scene - nextFactory);
+            nextFactory = s.scene + 1;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        SceneRun run = single ? setUpScene(single->entry->factory, single->cameraNumber, screen)
+                              : setUpScene(scenes[s.scene].factory, s.scene + 1, screen);
+        SceneCost& cost = costs[static_cast<size_t>(s.scene)];
+        for (size_t i = 0; i < s.frames.size(); ++i) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            drawSceneFrame(run, frameTime(timeline, s.frames[i]).time, screen.width, screen.height);
+            glFinish();
+            if (i == 0) cost.setUpSeconds = secondsSince(start);
+            else cost.frameSeconds += secondsSince(frameStart) / static_cast<double>(s.frames.size() - 1);
+        }
+        tearDownScene(run);
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+    // Bindings are no part of the attribute stacks: back to none, as the
+    // window starts.
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return costs;
+}
+
 int captureMoving(const CaptureOptions& o) {
     const bool video = o.mode == CaptureMode::Video;
     if (video) {
@@ -202,18 +249,29 @@ int captureMoving(const CaptureOptions& o) {
     const ScreenConfig screen = captureScreen(o);
 
     // The frames' clock: the whole show, or one scene on its own, whose music
-    // starts where the show reaches that scene (test scenes: at 0).
+    // starts where the show reaches that scene (test scenes: at 0). A scene
+    // on its own is set up here, unless a sample comes first: then it is set
+    // up in the loop, like the scenes of the show.
     Timeline timeline;
     double musicOffset = 0;
     SceneRun run;
     int current = -1;
+    SceneChoice single;
     if (o.sceneName.empty()) {
         timeline = makeTimeline(surveyDurations(scenes, 10), o.fps);
     } else {
+        single = findScene(o.sceneName);
         std::vector<float> earlier;
-        run = setUpChosenScene(findScene(o.sceneName), screen, earlier);
-        current = 0;
-        timeline = makeTimeline({run.scene.duration}, o.fps);
+        float duration = 0;
+        if (o.estimate) {
+            earlier = replayFactories(scenes, single.position > 0 ? single.position : 0);
+            duration = surveyDurations(single.entry, 1).front();
+        } else {
+            run = setUpChosenScene(single, screen, earlier);
+            current = 0;
+            duration = run.scene.duration;
+        }
+        timeline = makeTimeline({duration}, o.fps);
         musicOffset = timelineLength(makeTimeline(earlier, o.fps));
     }
     if (!restrictTimeline(timeline, o.hasFrom, o.from, o.hasTo, o.to, error)) {
@@ -225,6 +283,21 @@ int captureMoving(const CaptureOptions& o) {
     }
     const long frames = frameCount(timeline);
 
+    std::vector<double> expected;
+    if (o.estimate) {
+        const std::vector<SceneSample> plan = samplePlan(timeline);
+        long sampled = 0;
+        for (const SceneSample& s : plan) sampled += static_cast<long>(s.frames.size());
+        std::fprintf(stderr, "orvalith-capture: timing %ld frames of %zu scene%s for an estimate...\n", sampled,
+                     plan.size(), plan.size() == 1 ? "" : "s");
+        const auto start = std::chrono::steady_clock::now();
+        expected = expectedTimes(timeline, measureSample(plan, timeline, single.entry ? &single : nullptr, screen));
+        std::fprintf(stderr, "orvalith-capture: %ld frames of %s at %d fps will take %s to render (sample: %s)\n",
+                     frames, sizeText(o.width, o.height).c_str(), o.fps, roughDuration(expected.back()).c_str(),
+                     clockText(secondsSince(start)).c_str());
+    }
+
+    VideoWriter encoder;
     if (video) {
         VideoSettings settings;
         settings.width = o.width;
@@ -234,16 +307,18 @@ int captureMoving(const CaptureOptions& o) {
         settings.musicStart = musicOffset + static_cast<double>(timeline.firstFrame) / o.fps;
         settings.length = static_cast<double>(frames) / o.fps;
         settings.output = file.temporary;
-        if (!startSink(ffmpegArguments(settings), encoder, error)) {
+        if (!encoder.start(ffmpegArguments(settings), o.width, o.height, error)) {
             if (current >= 0) tearDownScene(run);
             closeCaptureWindow(window);
             discardOutput(file);
             return badOptions(error);
         }
+        activeVideo = &encoder;
     }
 
-    Progress progress = startProgress(frames, isatty(STDERR_FILENO) == 1);
-    bool ok = true;
+    Progress progress = startProgress(frames, isatty(STDERR_FILENO) == 1, stderr, expected);
+    bool ok = !stopRequested;
+    if (!ok) error = "interrupted";
     int nextFactory = 0;
     for (long j = timeline.firstFrame; ok && j <= timeline.lastFrame; ++j) {
         if (stopRequested) {
@@ -253,19 +328,23 @@ int captureMoving(const CaptureOptions& o) {
         }
         const FrameTime at = frameTime(timeline, j);
         if (at.scene != current) {
-            // Only the whole show changes scenes. Scenes without a frame in
-            // the range still run their factories, for the state they leave.
+            // Scenes without a frame in the range still run their factories,
+            // for the state they leave.
             if (current >= 0) tearDownScene(run);
-            replayFactories(scenes + nextFactory, at.scene - nextFactory);
-            run = setUpScene(scenes[at.scene].factory, at.scene + 1, screen);
+            if (single.entry) {
+                run = setUpScene(single.entry->factory, single.cameraNumber, screen);
+            } else {
+                replayFactories(scenes + nextFactory, at.scene - nextFactory);
+                run = setUpScene(scenes[at.scene].factory, at.scene + 1, screen);
+                nextFactory = at.scene + 1;
+            }
             current = at.scene;
-            nextFactory = at.scene + 1;
         }
         drawSceneFrame(run, at.time, o.width, o.height);
-        const Image frame = readFrame(o.width, o.height);
         if (video) {
-            ok = writeToSink(encoder, frame.rgb.data(), frame.rgb.size(), error);
+            ok = encoder.addFrame(error);
         } else {
+            const Image frame = readFrame(o.width, o.height);
             const std::vector<uint8_t> png = encodePng(frame);
             if (png.empty()) error = "cannot encode a frame as PNG";
             ok = !png.empty() && writeIntoDirectory(dir, frameFileName(j - timeline.firstFrame), png, error);
@@ -275,8 +354,9 @@ int captureMoving(const CaptureOptions& o) {
     if (current >= 0) tearDownScene(run);
     closeCaptureWindow(window);
     if (video) {
-        if (ok) ok = finishSink(encoder, error);
-        else abortSink(encoder);
+        if (ok) ok = encoder.finish(error);
+        else encoder.abort();
+        activeVideo = nullptr;
     }
     if (ok) ok = video ? commitOutput(file, error) : commitDirectory(dir, error);
     if (!ok) {
@@ -302,7 +382,7 @@ int main(int argc, char** argv) {
     installSignalHandlers();
     std::atexit(cleanUpAtExit);
     switch (o.mode) {
-    case CaptureMode::Help: std::fputs(helpText().c_str(), stdout); return 0;
+    case CaptureMode::Help: std::fputs(helpText(displayCommand()).c_str(), stdout); return 0;
     case CaptureMode::Still: return captureStill(o);
     case CaptureMode::Sheet: return captureSheet(o);
     case CaptureMode::Video:

@@ -2,11 +2,17 @@
 // names the option and what was expected; the caller prints it and exits 2.
 #include "options.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "progress.h"
 
 namespace {
 
@@ -45,7 +51,100 @@ bool parseSeconds(const std::string& text, double& value) {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// The parts of an absolute path, with "." and ".." resolved.
+std::vector<std::string> pathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t begin = 0;
+    while (begin <= path.size()) {
+        size_t end = path.find('/', begin);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(begin, end - begin);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        begin = end + 1;
+    }
+    return parts;
+}
+
+std::string secondsText(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+// "intro 15.6, weights 10, ..." wrapped to lines of at most `width`
+// characters, each starting with `indent`.
+std::string sceneLengthList(const std::string& indent, size_t width) {
+    std::string text, line = indent;
+    for (int i = 0; i < 10; ++i) {
+        const std::string item = std::string(scenes[i].name) + " " + secondsText(playedSceneSeconds[i]) +
+                                 (i < 9 ? "," : "");
+        if (line.size() > indent.size() && line.size() + 1 + item.size() > width) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + item;
+    }
+    return text + line + "\n";
+}
+
+// `text` as one word for a shell: quoted unless plain.
+std::string shellWord(const std::string& text) {
+    for (char c : text) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+", c))) {
+            std::string quotedText = "'";
+            for (char q : text) quotedText += q == '\'' ? std::string("'\\''") : std::string(1, q);
+            return quotedText + "'";
+        }
+    }
+    return text;
+}
+
+double showSeconds() {
+    double sum = 0;
+    for (double s : playedSceneSeconds) sum += s;
+    return sum;
+}
+
 }  // namespace
+
+const double playedSceneSeconds[10] = {15.6, 10, 12, 22.5, 20, 63, 6, 31.5, 47, 8};
+
+std::string relativePath(const std::string& from, const std::string& to) {
+    const std::vector<std::string> a = pathParts(from), b = pathParts(to);
+    size_t common = 0;
+    while (common < a.size() && common < b.size() && a[common] == b[common]) ++common;
+    if (common == 0) return to;
+    std::string path;
+    for (size_t i = common; i < a.size(); ++i) path += "../";
+    for (size_t i = common; i < b.size(); ++i) path += b[i] + (i + 1 < b.size() ? "/" : "");
+    if (path.empty()) return ".";
+    if (path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string displayCommand() {
+    const std::string script = std::string(ORVALITH_SCRIPTS_DIR) + "/with-display.sh";
+    const std::string tool = " ./orvalith-capture";
+    char here[4096];
+    if (access(script.c_str(), X_OK) != 0 || !getcwd(here, sizeof here)) return "scripts/with-display.sh" + tool;
+    // The tool reads shaders/ and media/ from its working directory: away
+    // from a run directory (media/ is only ever made in one; the sources
+    // have a shaders/ too), the way starts with going to the build's own.
+    std::string from = here, cd;
+    struct stat st;
+    if (!(stat("media", &st) == 0 && S_ISDIR(st.st_mode)) && stat(ORVALITH_RUN_DIR, &st) == 0) {
+        cd = "cd " + shellWord(relativePath(here, ORVALITH_RUN_DIR)) + " && ";
+        from = ORVALITH_RUN_DIR;
+    }
+    std::string path = relativePath(from, script);
+    // A bare name would be looked up on PATH, not here.
+    if (path.find('/') == std::string::npos) path = "./" + path;
+    return cd + shellWord(path) + tool;
+}
 
 SceneChoice findScene(const std::string& name) {
     SceneChoice choice;
@@ -92,6 +191,12 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
         bool hasValue = false;
         if (name == "--help" || name == "-h") {
             help = true;
+            continue;
+        }
+        if (name == "--estimate" || name.rfind("--estimate=", 0) == 0) {
+            if (name != "--estimate") return fail("--estimate takes no value");
+            if (o.estimate) return fail("--estimate is given twice");
+            o.estimate = true;
             continue;
         }
         if (name.rfind("--", 0) != 0) return fail("unexpected argument " + quoted(name) + " (see --help)");
@@ -165,6 +270,7 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
     if (outputs.size() > 1) return fail(outputs[0] + " and " + outputs[1] + " cannot be combined: give one output");
 
     const bool moving = o.mode == CaptureMode::Video || o.mode == CaptureMode::Frames;
+    if (o.estimate && !moving) return fail("--estimate goes with --video or --frames");
     if (o.mode == CaptureMode::Still) {
         if (o.sceneName.empty() || !o.hasTime) return fail("--png needs --scene NAME and --time SECONDS");
         if (o.hasFrom || o.hasTo) return fail("--from and --to go with --video or --frames, not --png");
@@ -188,30 +294,42 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string helpText() {
-    return "Usage: orvalith-capture [--size WxH] [--fps N] OUTPUT\n"
+std::string helpText(const std::string& displayCommand) {
+    return "Usage: orvalith-capture [--size WxH] [--fps N] [--scene NAME] [--from S] [--to S]\n"
+           "                        [--estimate] (--video FILE | --frames DIR)\n"
+           "       orvalith-capture [--size WxH] --scene NAME --time T --png FILE\n"
+           "       orvalith-capture [--size WxH] --sheet FILE\n"
            "Renders the show offline, frame by frame, with the same scenes, camera and post\n"
-           "passes as orvalith, in an invisible window (run it from the build directory; on a\n"
-           "machine without a display, under scripts/with-display.sh).\n"
+           "passes as orvalith, in an invisible window. Run it from the build directory, where\n"
+           "it finds shaders/ and media/; on a machine without a display, under Xvfb:\n"
+           "  " + displayCommand + " ...\n"
            "\n"
-           "OUTPUT is one of:\n"
-           "  --video FILE            the whole show as MP4 (H.264 + AAC) with media/orvalith.wav\n"
+           "Output, one of:\n"
+           "  --video FILE            MP4 (H.264 + AAC) with media/orvalith.wav as its sound\n"
            "  --frames DIR            the same frames as numbered PNGs (frame-000000.png, ...)\n"
-           "  --scene NAME --time T --png FILE\n"
-           "                          one still of a scene at scene time T seconds (0 to its length)\n"
+           "  --png FILE              one still of --scene NAME at --time T seconds (0 to its length)\n"
            "  --sheet FILE            a contact sheet: every scene at 20, 50 and 80 % of its length\n"
            "\n"
            "Options:\n"
            "  --size WxH              picture size (default 1280x720; a video needs even numbers)\n"
            "  --fps N                 frames per second of --video and --frames (default 60)\n"
-           "  --from S --to S         only the frames from S to S seconds of show time\n"
-           "  --scene NAME            with --video or --frames: that scene alone, --from and --to\n"
-           "                          then in scene seconds (needed for the endless test scenes)\n"
+           "  --scene NAME            with --video or --frames: that scene alone, its music\n"
+           "                          included; with --png: the scene of the still\n"
+           "  --from S                start at S seconds of show time (of scene time with --scene)\n"
+           "  --to S                  end at S seconds, inclusive: a frame at exactly S is drawn\n"
+           "  --estimate              with --video or --frames: time a few frames of every scene\n"
+           "                          first, say how long the capture will take, and weigh the\n"
+           "                          time left by scene\n"
            "  --help                  this text\n"
            "\n"
-           "Timing: frame j is at show time j/fps, in step with the music; a frame on a cut is the next scene's.\n"
+           "Scenes, in play order, with their lengths in seconds (" + secondsText(showSeconds()) + " in all):\n" +
+           sceneLengthList("  ", 80) +
+           "Test scenes, not played, endless (give --to): " + testScenes[0].name + ", " + testScenes[1].name +
            "\n"
-           "Scenes: " + sceneNameList() + ".\n"
+           "\n"
+           "Timing: frame j is at show time j/fps, in step with the music; a frame on a cut is the next scene's.\n"
+           "Progress: a bar when standard error is a terminal, else a line every " + std::to_string(lineStepPercent) +
+           " %.\n"
            "Exit status: 0 done, 1 rendering or encoding failed, 2 bad options or a missing tool or file;\n"
            "nothing half-written is left behind.\n";
 }

@@ -26,6 +26,9 @@ struct CaptureOptions {
     double from = 0;
     bool hasTo = false;
     double to = 0;
+    // Time a sample of every scene first, to say how long the capture will
+    // take and to weigh the time left by scene.
+    bool estimate = false;
 };
 
 struct ParsedOptions {
@@ -51,4 +54,21 @@ SceneChoice findScene(const std::string& name);
 // "intro, weights, ..., outro; test scenes: scene1, scene3".
 std::string sceneNameList();
 
-std::string helpText();
+// The played scenes' lengths in seconds, in play order, as their factories
+// set them: for text printed before any scene is built. A GL test holds the
+// two together.
+extern const double playedSceneSeconds[10];
+
+// The way from directory `from` to `to` (both absolute): "../scripts/x.sh",
+// "scripts/x.sh", "x.sh"; `to` itself when they share nothing but the root.
+std::string relativePath(const std::string& from, const std::string& to);
+
+// How to run this tool under Xvfb from the working directory, for messages:
+// scripts/with-display.sh beside the sources it was built from, by the path
+// that works from here, after a cd into its build directory when here is no
+// run directory ("../scripts/with-display.sh ./orvalith-capture", "cd build
+// && ../scripts/with-display.sh ./orvalith-capture").
+std::string displayCommand();
+
+// `displayCommand` as displayCommand() gives it.
+std::string helpText(const std::string& displayCommand);

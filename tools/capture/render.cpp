@@ -8,13 +8,15 @@
 #include <cstdlib>
 
 #include "driver/window.h"
+#include "options.h"
 
 GLFWwindow* openCaptureWindow(const ScreenConfig& screen) {
     glfwSetErrorCallback(errorCallback);
     if (!glfwInit()) {
-        std::fputs("orvalith-capture: no window system; on a machine without a display run it under "
-                   "Xvfb, e.g. scripts/with-display.sh ./orvalith-capture ...\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "orvalith-capture: no window system; on a machine without a display run it under "
+                     "Xvfb: %s ...\n",
+                     displayCommand().c_str());
         std::exit(1);
     }
     // createWindow initialises GLFW again, which is then a no-op that keeps
@@ -67,6 +69,13 @@ std::vector<float> surveyDurations(const PlayEntry* table, int count) {
     std::vector<float> durations = replayFactories(table, count);
     glPopAttrib();
     return durations;
+}
+
+void readFrameBgra(int width, int height, uint8_t* bgra) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
 }
 
 Image readFrame(int width, int height) {

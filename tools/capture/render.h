@@ -30,3 +30,9 @@ std::vector<float> surveyDurations(const PlayEntry* table, int count);
 
 // The picture the last drawSceneFrame left in the window's back buffer.
 Image readFrame(int width, int height);
+
+// The same picture as the driver keeps it, into `bgra` (width * height * 4
+// bytes): rows bottom first, bytes blue, green, red, alpha. The software
+// renderer copies this layout straight out; RGBA costs it a swizzle of
+// every pixel, three times the time.
+void readFrameBgra(int width, int height, uint8_t* bgra);

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "capture_fixture.h"
+#include "options.h"
 #include "render.h"
+#include "timeline.h"
 
 namespace {
 
@@ -106,6 +108,37 @@ TEST(CaptureWindow, FramesReadBackTopRowFirst) {
     }
 }
 
+TEST(CaptureWindow, BgraReadBackIsTheSamePictureBottomRowFirst) {
+    captureWindow();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    // Four quadrants of different colours, no two channels alike.
+    glEnable(GL_SCISSOR_TEST);
+    const struct {
+        int x, y;
+        float r, g, b;
+    } quadrants[] = {{0, 0, 1, 0.5f, 0}, {1, 0, 0, 0.25f, 1}, {0, 1, 0.75f, 1, 0.5f}, {1, 1, 0, 0, 0.125f}};
+    for (const auto& q : quadrants) {
+        glScissor(q.x * width / 2, q.y * height / 2, width / 2, height / 2);
+        glClearColor(q.r, q.g, q.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    const Image top = readFrame(width, height);
+    std::vector<uint8_t> bgra(static_cast<size_t>(width) * height * 4);
+    readFrameBgra(width, height, bgra.data());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* rgb = &top.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            const uint8_t* raw = &bgra[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+            ASSERT_EQ(raw[2], rgb[0]) << x << "," << y;
+            ASSERT_EQ(raw[1], rgb[1]) << x << "," << y;
+            ASSERT_EQ(raw[0], rgb[2]) << x << "," << y;
+        }
+    }
+}
+
 // The depth test as the show has it when it sets up each scene: the window
 // leaves it on, intro's factory turns it off, movementScene's back on.
 const bool depthTestAtSetUp[10] = {true, false, false, false, false, false, true, true, true, true};
@@ -134,6 +167,11 @@ TEST_F(CaptureInRunDirectory, SurveyOfDurationsChangesNoState) {
         ASSERT_EQ(durations.size(), 10u);
         for (int i = 0; i < 10; ++i) EXPECT_EQ(durations[static_cast<size_t>(i)], scenes[i].factory().duration);
     }
+}
+
+TEST_F(CaptureInRunDirectory, SceneLengthsForTheHelpAreTheFactories) {
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(writtenSeconds(scenes[i].factory().duration), playedSceneSeconds[i]) << scenes[i].name;
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
 // orvalith-capture run end to end in a stand-in run directory: stills of every
-// scene, repeatable renders, short videos that ffprobe accepts, frames that
-// sit on the show's clock, and refusals and failures that leave no files.
+// scene, repeatable renders, short videos that ffprobe accepts, the encoder
+// fed every frame in order, frames that sit on the show's clock, an estimate
+// that changes no frame, the Xvfb helper named from where the tool runs, and
+// refusals and failures that leave no files.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "capture_fixture.h"
+#include "output.h"
 
 namespace {
 
@@ -136,6 +143,189 @@ TEST_F(CaptureTool, FramesSitOnTheShowClock) {
     ASSERT_TRUE(loadPicture(run + "/frames/frame-000003.png", firstOfWeights));
     EXPECT_NE(lastOfIntro.rgb, firstOfWeights.rgb);
 }
+
+// A stand-in for ffmpeg that keeps its arguments and every byte it is fed.
+struct RecordingEncoder {
+    std::string bin;
+    RecordingEncoder() {
+        bin = makeTemporaryDirectory("capture-bin");
+        std::ofstream script(bin + "/ffmpeg");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\ncat > \"$0.raw\"\n";
+        script.close();
+        chmod((bin + "/ffmpeg").c_str(), 0755);
+    }
+    ~RecordingEncoder() { removeTree(bin); }
+    std::string path() const { return "PATH=" + bin + ":/usr/bin:/bin"; }
+    std::vector<std::string> arguments() const {
+        std::vector<std::string> args;
+        std::ifstream in(bin + "/ffmpeg.args");
+        for (std::string line; std::getline(in, line);) args.push_back(line);
+        return args;
+    }
+    std::string bytes() const {
+        std::ifstream in(bin + "/ffmpeg.raw", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+};
+
+std::string valueAfter(const std::vector<std::string>& args, const std::string& flag) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == flag) return args[i + 1];
+    return "";
+}
+
+// Frame `k` of a raw stream as ffmpeg reads it (its pixel format, its
+// filters), in RGB rows top first.
+std::vector<uint8_t> decodeRawFrame(const std::string& raw, const std::vector<std::string>& args, int width,
+                                    int height, size_t k) {
+    const std::string format = valueAfter(args, "-pix_fmt");
+    const bool flipped = valueAfter(args, "-vf").find("vflip") != std::string::npos;
+    const size_t channels = format == "rgb24" ? 3 : 4;
+    const size_t size = static_cast<size_t>(width) * height * channels;
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < height; ++y) {
+        const int row = flipped ? height - 1 - y : y;
+        for (int x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(raw.data()) + k * size +
+                            (static_cast<size_t>(row) * width + x) * channels;
+            if (format == "bgra") rgb.insert(rgb.end(), {p[2], p[1], p[0]});
+            else rgb.insert(rgb.end(), {p[0], p[1], p[2]});
+        }
+    }
+    return rgb;
+}
+
+// The video path reads frames back and hands them to the encoder on a
+// thread of its own: the encoder must still get exactly the frames a PNG
+// capture writes, each once, in order.
+TEST_F(CaptureTool, EncoderGetsEveryFrameInOrder) {
+    const std::vector<std::string> range = {"--size", "64x36", "--fps", "30", "--from", "15.5", "--to", "15.7"};
+    RecordingEncoder encoder;
+    std::vector<std::string> args = range;
+    args.insert(args.end(), {"--video", "v.mp4"});
+    const ToolResult video = runCapture(args, run, {encoder.path()});
+    ASSERT_EQ(video.status, 0) << video.output;
+    args = range;
+    args.insert(args.end(), {"--frames", "frames"});
+    const ToolResult frames = runCapture(args, run);
+    ASSERT_EQ(frames.status, 0) << frames.output;
+
+    const std::vector<std::string> given = encoder.arguments();
+    ASSERT_EQ(valueAfter(given, "-s"), "64x36");
+    const std::string format = valueAfter(given, "-pix_fmt");
+    ASSERT_TRUE(format == "bgra" || format == "rgba" || format == "rgb24") << format;
+    const std::string raw = encoder.bytes();
+    const size_t frameSize = 64 * 36 * (format == "rgb24" ? 3 : 4);
+    ASSERT_EQ(raw.size(), 7 * frameSize);
+    for (size_t k = 0; k < 7; ++k) {
+        Picture png;
+        ASSERT_TRUE(loadPicture(run + "/frames/" + frameFileName(static_cast<long>(k)), png));
+        EXPECT_EQ(decodeRawFrame(raw, given, 64, 36, k), png.rgb) << "frame " << k;
+    }
+}
+
+struct EstimateCase {
+    const char* name;
+    std::vector<std::string> args;
+    size_t frames;
+};
+
+class CaptureEstimate : public CaptureTool, public testing::WithParamInterface<EstimateCase> {};
+
+// The sample sets up and draws scenes before the capture; the capture must
+// not be able to tell.
+TEST_P(CaptureEstimate, SaysHowLongAndChangesNoFrame) {
+    const EstimateCase& c = GetParam();
+    std::vector<std::string> plain = c.args, estimated = c.args;
+    plain.insert(plain.end(), {"--frames", "plain"});
+    estimated.insert(estimated.end(), {"--estimate", "--frames", "estimated"});
+    const ToolResult a = runCapture(plain, run);
+    ASSERT_EQ(a.status, 0) << a.output;
+    const ToolResult b = runCapture(estimated, run);
+    ASSERT_EQ(b.status, 0) << b.output;
+
+    ASSERT_EQ(directoryEntries(run + "/plain").size(), c.frames);
+    ASSERT_EQ(directoryEntries(run + "/estimated"), directoryEntries(run + "/plain"));
+    for (const std::string& name : directoryEntries(run + "/plain")) {
+        Picture x, y;
+        ASSERT_TRUE(loadPicture(run + "/plain/" + name, x));
+        ASSERT_TRUE(loadPicture(run + "/estimated/" + name, y));
+        EXPECT_EQ(x.rgb, y.rgb) << name;
+    }
+    // The estimate before the first progress line, and every line whole.
+    const size_t estimate = b.output.find(" will take about ");
+    ASSERT_NE(estimate, std::string::npos) << b.output;
+    EXPECT_LT(estimate, b.output.find("% done: ")) << b.output;
+    EXPECT_EQ(b.output.find('\r'), std::string::npos) << b.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capture, CaptureEstimate,
+    testing::Values(EstimateCase{"AcrossACut", {"--size", "64x36", "--fps", "30", "--from", "15.5", "--to", "15.7"}, 7},
+                    EstimateCase{"OneScene", {"--size", "64x36", "--fps", "30", "--scene", "escapement", "--from",
+                                              "2", "--to", "2.2"},
+                                 7},
+                    EstimateCase{"TestScene", {"--size", "64x36", "--fps", "10", "--scene", "scene3", "--to", "0.5"},
+                                 6}),
+    [](const testing::TestParamInfo<EstimateCase>& info) { return std::string(info.param.name); });
+
+std::string realPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? resolved : "";
+}
+
+struct HelperCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    int status;
+};
+
+class CaptureDisplayHelper : public CaptureTool, public testing::WithParamInterface<HelperCase> {};
+
+std::string resolved(const std::string& dir, const std::string& path) {
+    return realPath(path[0] == '/' ? path : dir + "/" + path);
+}
+
+// Wherever it is run from, the tool gives a command for Xvfb that works
+// from there: in a run directory the helper by its path from there,
+// elsewhere a cd into the build's run directory first.
+TEST_P(CaptureDisplayHelper, IsNamedAsReachedFromTheWorkingDirectory) {
+    const HelperCase& c = GetParam();
+    const std::string script = realPath(std::string(ORVALITH_SOURCE_DIR) + "/scripts/with-display.sh");
+    const std::string build = realPath(ORVALITH_RUN_DIR);
+    ASSERT_FALSE(script.empty());
+    const struct {
+        std::string dir;
+        bool cd;
+    } places[] = {{ORVALITH_RUN_DIR, false}, {ORVALITH_SOURCE_DIR, true}, {run, false}};
+    for (const auto& place : places) {
+        const ToolResult r = runCapture(c.args, place.dir, c.environment);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        const size_t end = r.output.find(" ./orvalith-capture ...");
+        ASSERT_NE(end, std::string::npos) << r.output;
+        const size_t begin = r.output.find_last_of(" \n", end - 1) + 1;
+        const std::string named = r.output.substr(begin, end - begin);
+        const size_t cd = r.output.rfind("cd ", begin);
+        const bool cdFirst = cd != std::string::npos && r.output.compare(begin - 4, 4, " && ") == 0 &&
+                             r.output.find('\n', cd) > begin;
+        EXPECT_EQ(cdFirst, place.cd) << r.output;
+        std::string from = place.dir;
+        if (cdFirst) {
+            from = resolved(place.dir, r.output.substr(cd + 3, begin - 4 - (cd + 3)));
+            EXPECT_EQ(from, build);
+        }
+        EXPECT_EQ(resolved(from, named), script) << named << " from " << from;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Capture, CaptureDisplayHelper,
+                         testing::Values(HelperCase{"Help", {"--help"}, {}, 0},
+                                         HelperCase{"NoDisplay",
+                                                    {"--scene", "intro", "--time", "1", "--png", "p.png"},
+                                                    {"DISPLAY="},
+                                                    1}),
+                         [](const testing::TestParamInfo<HelperCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;

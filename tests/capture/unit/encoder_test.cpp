@@ -37,7 +37,9 @@ TEST(CaptureEncoder, FfmpegCommandLine) {
     EXPECT_EQ(after(args, "-i", 0), "pipe:0");
     EXPECT_EQ(after(args, "-i", 1), "media/orvalith.wav");
     EXPECT_EQ(after(args, "-f", 0), "rawvideo");
-    EXPECT_EQ(after(args, "-pix_fmt", 0), "rgb24");
+    // Frames as OpenGL reads them back: BGRA, bottom row first, flipped by ffmpeg.
+    EXPECT_EQ(after(args, "-pix_fmt", 0), "bgra");
+    EXPECT_EQ(after(args, "-vf"), "vflip");
     EXPECT_EQ(after(args, "-s"), "960x540");
     EXPECT_EQ(after(args, "-framerate"), "30");
     EXPECT_EQ(after(args, "-ss"), "15.500000");
@@ -45,6 +47,8 @@ TEST(CaptureEncoder, FfmpegCommandLine) {
     EXPECT_EQ(after(args, "-t"), "0.233333");
     EXPECT_EQ(std::find(args.begin(), args.end(), "-shortest"), args.end());
     EXPECT_EQ(after(args, "-c:v"), "libx264");
+    EXPECT_EQ(after(args, "-preset"), s.preset);
+    EXPECT_EQ(after(args, "-crf"), std::to_string(s.crf));
     EXPECT_EQ(after(args, "-pix_fmt", 1), "yuv420p");
     EXPECT_EQ(after(args, "-c:a"), "aac");
     EXPECT_EQ(after(args, "-f", 1), "mp4");

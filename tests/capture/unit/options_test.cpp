@@ -49,9 +49,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "c.mp4", "cuckoo"},
         GoodCase{"TestSceneFramesWithEnd", {"--scene", "scene1", "--to", "2", "--frames", "d"}, CaptureMode::Frames,
                  1280, 720, 60, "d", "scene1"},
+        GoodCase{"EstimatedVideo", {"--estimate", "--fps", "30", "--video", "e.mp4"}, CaptureMode::Video, 1280, 720,
+                 30, "e.mp4", ""},
+        GoodCase{"EstimatedFrames", {"--scene", "trees", "--frames", "t", "--estimate"}, CaptureMode::Frames, 1280,
+                 720, 60, "t", "trees"},
         GoodCase{"Help", {"--help"}, CaptureMode::Help, 1280, 720, 60, "", ""},
         GoodCase{"HelpWinsOverTheRest", {"--video", "x.mp4", "-h"}, CaptureMode::Help, 1280, 720, 60, "", ""}),
     [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
+
+TEST(CaptureOptions, EstimateIsAFlag) {
+    EXPECT_TRUE(parseCaptureOptions({"--estimate", "--video", "v.mp4"}).options.estimate);
+    EXPECT_FALSE(parseCaptureOptions({"--video", "v.mp4"}).options.estimate);
+}
 
 TEST(CaptureOptions, RangeAndTimeValues) {
     const ParsedOptions range = parseCaptureOptions({"--from", "15.5", "--to", "20", "--video", "v.mp4"});
@@ -116,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"VideoWithTime", {"--time", "1", "--video", "v.mp4"}, "--time goes with --png"},
         BadCase{"NegativeFrom", {"--from", "-1", "--video", "v.mp4"}, "--from must not be negative"},
         BadCase{"BackwardsRange", {"--from", "20", "--to", "10", "--video", "v.mp4"}, "--from is later than --to"},
-        BadCase{"EndlessTestScene", {"--scene", "scene1", "--video", "v.mp4"}, "give --to"}),
+        BadCase{"EndlessTestScene", {"--scene", "scene1", "--video", "v.mp4"}, "give --to"},
+        BadCase{"EstimateWithAValue", {"--estimate=yes", "--video", "v.mp4"}, "--estimate takes no value"},
+        BadCase{"EstimateTwice", {"--estimate", "--estimate", "--video", "v.mp4"}, "--estimate is given twice"},
+        BadCase{"EstimateForAStill", {"--estimate", "--scene", "intro", "--time", "1", "--png", "p.png"},
+                "--estimate goes with --video or --frames"},
+        BadCase{"EstimateForASheet", {"--estimate", "--sheet", "s.png"}, "--estimate goes with --video or --frames"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(CaptureOptions, SceneLookupFollowsThePlayTable) {
@@ -134,10 +148,67 @@ TEST(CaptureOptions, SceneLookupFollowsThePlayTable) {
 }
 
 TEST(CaptureOptions, HelpExplainsTheClockAndNamesEveryScene) {
-    const std::string help = helpText();
+    const std::string help = helpText("../scripts/with-display.sh ./orvalith-capture");
     EXPECT_NE(help.find("frame j is at show time j/fps"), std::string::npos);
-    for (const PlayEntry& e : scenes) EXPECT_NE(help.find(e.name), std::string::npos) << e.name;
     for (const PlayEntry& e : testScenes) EXPECT_NE(help.find(e.name), std::string::npos) << e.name;
+}
+
+TEST(CaptureOptions, HelpListsEveryPlayedSceneWithItsLength) {
+    const std::string help = helpText("x");
+    const struct {
+        const char* scene;
+        const char* length;
+    } lengths[] = {{"intro", "15.6"}, {"weights", "10"},     {"escapement", "12"}, {"raymarchedCogs", "22.5"},
+                   {"trippyCogs", "20"}, {"movementScene", "63"}, {"cuckoo", "6"}, {"trees", "31.5"},
+                   {"clockface", "47"}, {"outro", "8"}};
+    size_t at = 0;
+    for (const auto& l : lengths) {
+        // In play order, each name followed by its length.
+        const size_t found = help.find(std::string(l.scene) + " " + l.length, at);
+        ASSERT_NE(found, std::string::npos) << l.scene;
+        at = found;
+    }
+    EXPECT_NE(help.find("235.6 in all"), std::string::npos);
+    for (size_t begin = 0, end; (end = help.find('\n', begin)) != std::string::npos; begin = end + 1)
+        EXPECT_LE(end - begin, 110u) << help.substr(begin, end - begin);
+}
+
+TEST(CaptureOptions, HelpSynopsisNamesEveryOption) {
+    const std::string help = helpText("x");
+    const std::string synopsis = help.substr(0, help.find("Renders the show"));
+    for (const char* option : {"--size", "--fps", "--scene", "--from", "--to", "--estimate", "--video", "--frames",
+                               "--time", "--png", "--sheet"})
+        EXPECT_NE(synopsis.find(option), std::string::npos) << option;
+    // --to includes its end.
+    const size_t to = help.find("\n  --to S");
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_NE(help.substr(to, help.find('\n', to + 1) - to).find("inclusive"), std::string::npos);
+}
+
+TEST(CaptureOptions, HelpShowsTheDisplayCommandItIsGiven) {
+    for (const char* command : {"../scripts/with-display.sh ./orvalith-capture",
+                                "cd build && ../scripts/with-display.sh ./orvalith-capture"})
+        EXPECT_NE(helpText(command).find("\n  " + std::string(command) + " ...\n"), std::string::npos) << command;
+}
+
+TEST(CaptureOptions, RelativePaths) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* expected;
+    } cases[] = {
+        {"/src/orvalith/build", "/src/orvalith/scripts/with-display.sh", "../scripts/with-display.sh"},
+        {"/src/orvalith", "/src/orvalith/scripts/with-display.sh", "scripts/with-display.sh"},
+        {"/src/orvalith/", "/src/orvalith/scripts/with-display.sh", "scripts/with-display.sh"},
+        {"/src/orvalith/build/bench", "/src/orvalith/scripts/with-display.sh", "../../scripts/with-display.sh"},
+        {"/src/orvalith/scripts", "/src/orvalith/scripts/with-display.sh", "with-display.sh"},
+        {"/src/orvalith/./build/../build", "/src/orvalith/scripts/x.sh", "../scripts/x.sh"},
+        // Sharing nothing but the root: the whole path is clearer.
+        {"/tmp/run", "/src/orvalith/scripts/with-display.sh", "/src/orvalith/scripts/with-display.sh"},
+        {"/", "/src/x.sh", "/src/x.sh"},
+        {"/src/a", "/src/a", "."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(relativePath(c.from, c.to), c.expected) << c.from << " -> " << c.to;
 }
 
 }  // namespace
