@@ -37,7 +37,7 @@ echo "== browser build, tested in headless Chromium"
 # Packs the media of the normal build above; compares its stills with the
 # normal build's orvalith-capture, which draws on one Xvfb for the whole run
 # (headless Chromium needs none).
-./web.sh build
+ORVALITH_NATIVE_BUILD=build ./web.sh build
 (cd tests/web && npm ci --no-audit --no-fund && ../../scripts/with-display.sh node --test --test-reporter=spec)
 
 echo "== all tests passed"

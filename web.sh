@@ -10,18 +10,20 @@ case "${1:-serve}" in
 esac
 scripts/install-deps.sh web
 
-# The meshes, textures and music come from our native generators: they are
-# made in the native build directory, configured as play.sh configures it
-# unless it already is (test.sh configures it with the tests).
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVALITH_TESTS=OFF -DORVALITH_BENCH=OFF \
+# The meshes, textures and music come from our native generators, made in a
+# native build directory: play.sh's build-play/ (configured as play.sh
+# configures it when it is not there yet), or the one ORVALITH_NATIVE_BUILD
+# names (test.sh passes its own build/).
+native=${ORVALITH_NATIVE_BUILD:-build-play}
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DORVALITH_TESTS=OFF -DORVALITH_BENCH=OFF \
     -DORVALITH_MEDIA=ON -DORVALITH_SANITIZE=OFF -DORVALITH_FUZZ=OFF >/dev/null
 fi
-cmake --build build -j"$(nproc)" --target media
+cmake --build "$native" -j"$(nproc)" --target media
 
 # Emscripten's JavaScript optimizer needs acorn, which Debian installs there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release -DORVALITH_NATIVE_BUILD="$PWD/build" >/dev/null
+emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release -DORVALITH_NATIVE_BUILD="$PWD/$native" >/dev/null
 cmake --build build-web -j"$(nproc)"
 total=$(cat build-web/index.html build-web/page.js build-web/orvalith.js build-web/orvalith.wasm \
   build-web/orvalith.data.gz build-web/orvalith.opus | wc -c)
