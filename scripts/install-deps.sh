@@ -17,6 +17,9 @@ case "${1:-play}" in
 esac
 missing=""
 for p in $wanted; do
+  # Node.js from another source (NodeSource's nodejs, say) brings its own npm
+  # and conflicts with Debian's npm package: an npm on the path is enough.
+  [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
