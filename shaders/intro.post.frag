@@ -14,7 +14,7 @@
 // runs every line for every pixel, swoop or not: the swoop's curves are
 // short polynomials, and the blur's taps come from a loop that turns once
 // when nothing moves.
-#version 130
+#version 330 compatibility
 
 uniform sampler2D fbo_tex;
 uniform float iTime;

@@ -8,7 +8,7 @@
 // tap per pixel, its direction and distance (out to 3 % of the picture
 // height) picked by the pixel's place in its 2 x 2 block, so that each block
 // together sees four and the halo comes out smooth.
-#version 130
+#version 330 compatibility
 
 uniform sampler2D fbo_tex;
 uniform float iTime;

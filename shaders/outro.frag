@@ -11,7 +11,7 @@
 //
 // The software renderer runs every line for every pixel, so the pendulum's
 // shading, the title's taps and the tone curve are kept short.
-#version 130
+#version 330 compatibility
 
 uniform sampler2D titleTex;
 uniform float iTime;

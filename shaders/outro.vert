@@ -8,7 +8,7 @@
 // its swing to the other, each swing a little shorter, so that it reaches an
 // end exactly when a tick or tock sounds; after the last one it sinks back
 // to the middle and stays.
-#version 130
+#version 330 compatibility
 
 in vec3 vPos;
 in vec2 vTex;
