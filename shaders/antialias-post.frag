@@ -8,7 +8,7 @@
 // and soft gradients are left as they are. Every tap is paid on every
 // pixel (a software rasteriser runs both sides of a branch), so the shader
 // keeps to three taps and no loop.
-#version 130
+#version 330 compatibility
 
 uniform sampler2D fbo_tex;
 uniform float iTime;

@@ -15,7 +15,7 @@
 // the time-only choreography comes from cuckoo.vert, one wood grain serves
 // whichever surface a pixel shows, the doors are mirrored onto one, and
 // each petal burst looks up only the petal in the pixel's direction.
-#version 130
+#version 330 compatibility
 
 uniform sampler2D cuckooTex;
 

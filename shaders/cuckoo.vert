@@ -5,7 +5,7 @@
 // coordinate that is linear in the screen (the house under the slow push-in,
 // the bird's drawing, its shadow) is handed on for the rasteriser to
 // interpolate.
-#version 130
+#version 330 compatibility
 
 uniform float iTime;
 

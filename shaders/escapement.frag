@@ -22,7 +22,7 @@
 // their centres' angles and use the drawing's mirror symmetry, the timing
 // plot's traces are in closed form, and only the lettering, which covers
 // little of the screen, loops.
-#version 130
+#version 330 compatibility
 
 uniform sampler2D noiseTex;
 uniform float iTime;

@@ -4,7 +4,7 @@
 // is worked out here, once per corner instead of once per pixel, and so are
 // the drawing coordinates of the main view and of the detail disc, which are
 // linear across the screen.
-#version 130
+#version 330 compatibility
 
 uniform float iTime;
 

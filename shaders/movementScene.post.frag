@@ -1,7 +1,14 @@
 // Post pass of the movement: a soft glow around the bright highlights on the
-// brass (sized to the picture, so it looks the same at any resolution), a
-// vignette, a short fade in from the dark and fine film grain.
-#version 130
+// brass, sized to the picture so that it looks the same at any resolution, a
+// vignette and a short fade in from the dark. The grain is the scene
+// shader's.
+//
+// This pass runs twice per frame at full screen (once into a framebuffer
+// nobody sees, once into the window), so every tap counts double: one glow
+// tap per pixel, its direction and distance (out to 3 % of the picture
+// height) picked by the pixel's place in its 2 x 2 block, so that each block
+// together sees four and the halo comes out smooth.
+#version 330 compatibility
 
 uniform sampler2D fbo_tex;
 uniform float iTime;
@@ -10,39 +17,21 @@ uniform int iPass;
 in vec2 uv;
 out vec4 fragColor;
 
-float hash(vec3 p) {
-    p = fract(p * 0.1031);
-    p += dot(p, p.zyx + 31.32);
-    return fract((p.x + p.y) * p.z);
-}
-
-// Only what is already near white spills into its surroundings.
-vec3 bright(vec2 p) {
-    vec3 c = texture(fbo_tex, p).rgb;
-    float l = dot(c, vec3(0.299, 0.587, 0.114));
-    return c * smoothstep(0.55, 0.95, l);
-}
-
 void main() {
     vec3 c = texture(fbo_tex, uv).rgb;
-    // Eight taps on a spiral out to 3.5 % of the picture height (the width is
-    // 1.8 heights), turned per pixel: the noise averages out into a smooth
-    // halo and costs far fewer taps than rings would.
-    vec2 unit = vec2(1.0 / 1.8, 1.0);
-    vec3 glow = vec3(0.0);
-    float spin = hash(vec3(gl_FragCoord.xy, 7.0)) * 6.2831853;
-    vec2 d = vec2(cos(spin), sin(spin));
-    const mat2 golden = mat2(-0.7373689, 0.6754903, -0.6754903, -0.7373689);  // turn by the golden angle
-    for (int i = 0; i < 8; ++i) {
-        float r = 0.008 + 0.027 * (float(i) + 0.5) / 8.0;
-        glow += bright(uv + d * unit * r) * (1.2 - r * 20.0);
-        d = golden * d;
-    }
-    c += glow / 8.0 * 0.75;
-    vec2 q = uv - 0.5;
-    q.x *= 1.8;
-    c *= mix(0.5, 1.0, smoothstep(1.25, 0.35, length(q)));
-    c *= mix(0.2, 1.0, smoothstep(0.0, 0.6, iTime));  // the bench wakes from the dark, no black frame
-    c += (hash(vec3(gl_FragCoord.xy, floor(iTime * 24.0))) - 0.5) * 0.02;
-    fragColor = vec4(max(c, 0.0), 1.0);
+    // Offsets of the four taps (x in picture widths: 1.8 heights), at 22.5,
+    // 112.5, 202.5 and 292.5 degrees, 1.2 % and 2.8 % of the height.
+    vec2 cell = mod(floor(gl_FragCoord.xy), 2.0);
+    vec2 d = cell.y < 0.5 ? (cell.x < 0.5 ? vec2(0.00616, 0.00459) : vec2(-0.00596, 0.02587))
+                          : (cell.x < 0.5 ? vec2(-0.01437, -0.01072) : vec2(0.00255, -0.01109));
+    // Only what is already near white spills into its surroundings; the
+    // nearer taps weigh more (1.2 - 20 r, as a ring of taps would).
+    vec3 g = texture(fbo_tex, uv + d).rgb;
+    float l = dot(g, vec3(0.299, 0.587, 0.114));
+    float b = clamp(l * 2.5 - 1.375, 0.0, 1.0);
+    c += g * (b * b * (3.0 - 2.0 * b) * (cell.x == cell.y ? 0.72 : 0.48));
+    // Vignette, and the bench waking from the dark (no black frame).
+    vec2 q = (uv - 0.5) * vec2(1.8, 1.0);
+    c *= mix(0.5, 1.0, smoothstep(1.25, 0.35, length(q))) * mix(0.2, 1.0, smoothstep(0.0, 0.6, iTime));
+    fragColor = vec4(c, 1.0);
 }

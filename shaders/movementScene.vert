@@ -6,6 +6,10 @@
 // above) is lifted out and spread over the whole screen at the far depth: it
 // carries the bench and the room behind the movement, ray-traced per pixel in
 // the fragment shader, so no clear colour ever shows.
+//
+// What is the same across a triangle is worked out here rather than per
+// pixel: the light of the moment, the metal of each triangle (from its
+// part and height) and the tangent frame.
 #version 330 compatibility
 
 in vec3 vPos;
@@ -18,20 +22,25 @@ in float vObjId;
 uniform mat4 MVP;
 uniform float iTime;
 
-out vec3 wPos;   // world position (the movement frame, +z up)
-out vec3 mPos;   // the part's own, unturned position: materials are read from it
-out vec2 uv;
-out vec3 nrm;
-out vec3 tng;
-out vec3 btg;
-out vec3 ray;      // backdrop only: the view direction, linear across the screen
-flat out int id;   // 0 marks the backdrop
-flat out vec3 eye;
-// The light of the moment, the same for every pixel.
-flat out vec3 lampPos;
-flat out vec3 lampCol;
-flat out vec3 winCol;
-flat out vec3 rimDir;
+// The software renderer pays for every input of the fragment shader, per
+// pixel, flat or not, by the attribute: so they are few, and packed.
+out vec4 posU;   // world position (the movement frame, +z up), texture u; on the backdrop the view direction
+out vec4 nrmV;   // normal, texture v
+// Unit tangent, at right angles to the normal; w: which way the map's +Y
+// runs (its sign) and, in its size above 1, how near the point is to the
+// middle of a jewel in a bridge's bush: the jewel is a disc only half as
+// wide as the cap that carries it, so it is cut out per pixel.
+out vec4 tng;
+flat out vec4 eyeId;  // the camera's position; the part's id (0 for the backdrop)
+flat out vec4 lamp;   // a warm lamp drifting over the bench (position, strength)
+flat out vec4 rim;    // cool rim light from behind the movement as the camera sees it; the window's light
+// The triangle's metal: tint (rgb) and saturation of the reflectance drawn
+// from the colour map; added reflectance (rgb) and diffuse share; roughness
+// at a smooth and a rough spot of the specular map, strength of the normal
+// map (negative on the plates that carry Geneva stripes).
+flat out vec4 metal0;
+flat out vec4 metal1;
+flat out vec4 metal2;
 
 // Scene start in the music (seconds) and the part table, copied by value from
 // tools/meshgen/layout.h (kMovementParts: axisX, axisY, rate in rad/s).
@@ -57,23 +66,102 @@ float tickedSeconds(float beat) {
     return 0.5 * (floor(u) + step + settle);
 }
 
-// The light over the scene's 63 s, following the music: theme (0-16 s), a
+// The lamp over the scene's 63 s, following the music: theme (0-16 s), a
 // lighter answer (16-32), the theme an octave up (32-48), a half-time bridge
 // (48-56), the climb to the hour (56-62), a held breath before the cuckoo.
-// Dusk light from a window fades while the lamp comes up to full.
-void setLights(float t) {
-    // The lamp drifts round the bench; under the bridge it sways as if nudged.
+// It drifts round the bench and comes up to full (the window's dusk light
+// fades meanwhile: movementScene.frag); under the bridge it sways as if
+// nudged.
+vec4 lampAt(float t) {
     float sway = 0.35 * sin(t * 1.5707963) * smoothstep(47.0, 50.0, t) * (1.0 - smoothstep(54.0, 57.0, t));
     float a = -1.1 + 1.4 * smoothstep(0.0, 63.0, t) + sway;
-    lampPos = vec3(vec2(0.5, 0.0) + 4.0 * vec2(cos(a), sin(a)), 4.8 - 0.6 * smoothstep(20.0, 40.0, t) + 1.2 * smoothstep(50.0, 60.0, t));
     float on = mix(0.3, 1.0, smoothstep(1.0, 30.0, t)) + 0.6 * smoothstep(54.0, 61.5, t)
                - 0.4 * smoothstep(61.9, 63.0, t);
-    lampCol = vec3(1.0, 0.62, 0.3) * on * 22.0;
-    winCol = vec3(0.5, 0.55, 1.0) * mix(1.0, 0.12, smoothstep(3.0, 40.0, t)) * 1.3;
-    // Rim: from behind the movement as the camera sees it, a little above.
-    vec2 back = vec2(0.5, 0.0) - eye.xy;
-    back = length(back) > 0.01 ? normalize(back) : vec2(1.0, 0.0);
-    rimDir = normalize(vec3(back, 0.55));
+    return vec4(vec2(0.5, 0.0) + 4.0 * vec2(cos(a), sin(a)),
+                4.8 - 0.6 * smoothstep(20.0, 40.0, t) + 1.2 * smoothstep(50.0, 60.0, t), on * 22.0);
+}
+
+// Which metal a point of a part is made of, from the part and its position
+// before turning (heights from the movement generator): frosted gilded
+// plates with gilt bushes, blued screws and ruby jewels; brass wheels within
+// their layer (with the collet and, for the great wheel, the chain drum),
+// steel arbors and pinions elsewhere. Decided per vertex (the triangle takes
+// its last corner's), with the limits widened a little so that a wall whose
+// corners sit exactly on a limit takes the metal of the layer it bounds.
+const int PLATE = 1, BRASS = 2, STEEL = 3, BLUED = 4, RUBY = 5, GILT = 6;
+int material(int part, vec3 p) {
+    const float e = 0.001;
+    // Pivots of the bridges (great, centre, third, fourth, minute).
+    const vec2 piv[5] = vec2[5](vec2(-0.85, -0.55), vec2(0.460643, 0.367722), vec2(1.635218, -0.179991),
+                                vec2(2.083218, -0.95595), vec2(-0.197142, 0.607136));
+    if (part == 1) return p.z > -0.899 ? GILT : PLATE;  // bushes stand on the plate
+    if (part == 2) {
+        float d = 9.0;
+        for (int i = 0; i < 5; ++i) d = min(d, length(p.xy - piv[i]));
+        if (p.z > 0.8115 && d < 0.1 + e) return GILT;  // a bush; its jewel: see jewel()
+        if (p.z > 0.801 && d > 0.18) return BLUED;  // screw heads
+        return PLATE;
+    }
+    if (part == 3) return p.z > 0.805 ? BLUED : BRASS;
+    if (part == 4) return p.z > 0.852 ? BLUED : PLATE;
+    if (part == 10) {
+        if (p.z > 0.535 && p.z < 0.605 && length(p.xy - vec2(2.714692, -0.726112)) < 0.635) return RUBY;  // pallets
+        return STEEL;
+    }
+    if (part == 12) return BRASS;
+    vec2 slab = part == 5 ? vec2(-0.845, -0.778)
+              : part == 6 ? vec2(-0.225, -0.12)
+              : part == 7 ? vec2(0.095, 0.185)
+              : part == 8 ? vec2(0.335, 0.425)
+              : part == 9 ? vec2(0.545, 0.625)
+              : vec2(0.845, 0.905);
+    if (part == 5 && p.z > -0.74 - e && p.z < -0.29 + e) return BRASS;  // the chain drum
+    return p.z > slab.x - e && p.z < slab.y + e ? BRASS : STEEL;
+}
+
+// 1 at the middle of a bridge's jewel cap (its top, above 0.83, 0.06 wide),
+// falling to 0 at its rim; the jewel itself is the inner 0.032.
+float jewel(int part, vec3 p) {
+    const vec2 piv[5] = vec2[5](vec2(-0.85, -0.55), vec2(0.460643, 0.367722), vec2(1.635218, -0.179991),
+                                vec2(2.083218, -0.95595), vec2(-0.197142, 0.607136));
+    float d = 9.0;
+    for (int i = 0; i < 5; ++i) d = min(d, length(p.xy - piv[i]));
+    return part == 2 && p.z > 0.83 ? max(1.0 - d / 0.06, 0.0) : 0.0;
+}
+
+// The metal's constants (see metal0..2).
+void setMetal(int part, int m) {
+    metal2 = vec4(0.0, 0.0, 1.0, 0.0);
+    if (m == BRASS) {
+        metal0 = vec4(1.7, 1.5, 1.1, 1.0);
+        metal1 = vec4(0.0, 0.0, 0.0, 0.12);
+        metal2.xy = vec2(0.16, 0.5);
+    } else if (m == GILT) {
+        metal0 = vec4(1.7, 1.55, 1.2, 1.0);
+        metal1 = vec4(0.0);
+        metal2.xy = vec2(0.12, 0.35);
+    } else if (m == PLATE) {
+        // Frosted, darker gilding: the wheels stand out bright against it.
+        // Geneva stripes on the bridges and the cock.
+        metal0 = vec4(0.3, 0.22, 0.15, 0.6);
+        metal1 = vec4(0.0, 0.0, 0.0, 0.05);
+        metal2.xyz = vec3(0.45, 0.62, part == 2 || part == 4 ? -0.45 : 0.45);
+    } else if (m == STEEL) {
+        // (0.62, 0.6, 0.56) (0.75 + 0.45 luminance)
+        metal0 = vec4(0.279, 0.27, 0.252, 0.0);
+        metal1 = vec4(0.465, 0.45, 0.42, 0.0);
+        metal2.xy = vec2(0.08, 0.36);
+    } else if (m == BLUED) {
+        // (0.08, 0.16, 0.5) (0.8 + 0.5 luminance)
+        metal0 = vec4(0.04, 0.08, 0.25, 0.0);
+        metal1 = vec4(0.064, 0.128, 0.4, 0.0);
+        metal2.xy = vec2(0.12, 0.3);
+    } else {
+        // Ruby (its look is the fragment shader's): the anchor's pallets.
+        metal0 = vec4(0.0);
+        metal1 = vec4(0.06, 0.06, 0.06, 0.0);
+        metal2.xy = vec2(0.06, 0.06);
+    }
 }
 
 vec2 rot(vec2 v, float a) {
@@ -82,17 +170,20 @@ vec2 rot(vec2 v, float a) {
 }
 
 void main() {
-    id = floatBitsToInt(vObjId);
+    int id = floatBitsToInt(vObjId);
     // The eye is the point that MVP sends to x = y = w = 0: three planes.
     vec4 r0 = vec4(MVP[0][0], MVP[1][0], MVP[2][0], MVP[3][0]);
     vec4 r1 = vec4(MVP[0][1], MVP[1][1], MVP[2][1], MVP[3][1]);
     vec4 r3 = vec4(MVP[0][3], MVP[1][3], MVP[2][3], MVP[3][3]);
     vec3 c01 = cross(r0.xyz, r1.xyz), c13 = cross(r1.xyz, r3.xyz), c30 = cross(r3.xyz, r0.xyz);
-    eye = -(r0.w * c13 + r1.w * c30 + r3.w * c01) / dot(r0.xyz, c13);
-    setLights(iTime);
-    uv = vTex;
-    mPos = vPos;
-    ray = vec3(0.0);
+    vec3 eye = -(r0.w * c13 + r1.w * c30 + r3.w * c01) / dot(r0.xyz, c13);
+    lamp = lampAt(iTime);
+    // The rim light comes from behind the movement as the camera sees it, a
+    // little above; the window's dusk light fades out.
+    vec2 back = vec2(0.5, 0.0) - eye.xy;
+    back = length(back) > 0.01 ? normalize(back) : vec2(1.0, 0.0);
+    rim = vec4(normalize(vec3(back, 0.55)), mix(1.0, 0.12, smoothstep(3.0, 40.0, iTime)));
+    setMetal(id, material(id, vPos));
 
     // The backdrop disc: drum underside (great wheel, z = -0.74, facing down),
     // mapped onto a disc of radius 1.6 in clip space, mirrored so that its
@@ -105,12 +196,10 @@ void main() {
         // direction is exactly linear across the screen. Turned to face where
         // w_clip grows (in front of the eye).
         vec3 d = cross(r0.xyz - clip.x * r3.xyz, r1.xyz - clip.y * r3.xyz);
-        ray = dot(d, r3.xyz) < 0.0 ? -d : d;
-        id = 0;
-        wPos = vec3(0.0);
-        nrm = vec3(0.0, 0.0, 1.0);
-        tng = vec3(1.0, 0.0, 0.0);
-        btg = vec3(0.0, 1.0, 0.0);
+        posU = vec4(dot(d, r3.xyz) < 0.0 ? -d : d, 0.0);
+        eyeId = vec4(eye, 0.0);
+        nrmV = vec4(0.0, 0.0, 1.0, 0.0);
+        tng = vec4(1.0, 0.0, 0.0, 1.0);
         gl_Position = vec4(clip, 0.99999, 1.0);
         return;
     }
@@ -141,9 +230,19 @@ void main() {
     }
     vec3 p = vPos;
     p.xy = rot(p.xy - axis, angle) + axis;
-    nrm = vec3(rot(vNor.xy, angle), vNor.z);
-    tng = vec3(rot(vTan.xy, angle), vTan.z);
-    btg = vec3(rot(vBitan.xy, angle), vBitan.z);
-    wPos = p;
+    vec3 nrm = vec3(rot(vNor.xy, angle), vNor.z);
+    // Tangent frame: the loader leaves it raw, so it is made orthonormal
+    // here; the map's +Y is the opposite of the mesh bitangent (t grows
+    // downwards in the image).
+    vec3 n = normalize(nrm);
+    vec3 t = vec3(rot(vTan.xy, angle), vTan.z);
+    t -= n * dot(n, t);
+    t = dot(t, t) > 1e-12 ? normalize(t) : normalize(cross(n, vec3(0.3, 0.5, 0.8)));
+    vec3 b = vec3(rot(vBitan.xy, angle), vBitan.z);
+    int m = material(id, vPos);
+    tng = vec4(t, 1.0 + (m == RUBY ? 1.0 : jewel(id, vPos))) * (dot(cross(n, t), b) > 0.0 ? -1.0 : 1.0);
+    posU = vec4(p, vTex.x);
+    nrmV = vec4(nrm, vTex.y);
+    eyeId = vec4(eye, float(id));
     gl_Position = MVP * vec4(p, 1.0);
 }

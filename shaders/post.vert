@@ -8,7 +8,7 @@
 // outside the picture and no fragment is shaded. Pass 7 and the final draw
 // cannot be told apart here, so both run; a scene with one pass only ever
 // sees pass 0.
-#version 130
+#version 330 compatibility
 
 uniform int iPass;
 

@@ -24,7 +24,7 @@
 // with its gradient, so normals cost no extra samples; and samples that
 // cannot touch a wheel (found from the bounding circles before the loop)
 // are not taken at all.
-#version 130
+#version 330 compatibility
 
 uniform float iTime;
 in vec2 uv;

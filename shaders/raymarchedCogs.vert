@@ -5,7 +5,7 @@
 // camera. The camera ray of a pixel is a linear function of the screen
 // position, so it is interpolated from the corners and only normalised per
 // pixel.
-#version 130
+#version 330 compatibility
 
 uniform float iTime;
 in vec3 vPos;

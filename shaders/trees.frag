@@ -14,7 +14,7 @@
 // rasteriser runs every line for every pixel.
 // Lighting is done in linear colour, then tone-mapped, gamma-encoded and
 // dithered here, since the image is stored in 8 bits.
-#version 130
+#version 330 compatibility
 
 uniform sampler2D noiseTex;
 

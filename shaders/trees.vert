@@ -4,7 +4,7 @@
 // depends on time only (the light of the evening, the camera drift, the
 // moon's path, the colours of sky, fog and wood, the fireflies' blinks) is
 // worked out here, once per corner, instead of for every pixel.
-#version 130
+#version 330 compatibility
 
 uniform float iTime;
 

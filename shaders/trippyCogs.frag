@@ -7,7 +7,7 @@
 // into each layer's settings (see trippyCogs.vert); this shader draws the
 // layers nearest first and stops as soon as they hide the rest, which is
 // what keeps the frame cheap on a software rasteriser.
-#version 130
+#version 330 compatibility
 
 uniform float iTime;
 in vec4 screen;           // xy: texture coordinate, zw: kaleidoscope frame

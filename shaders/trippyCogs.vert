@@ -5,7 +5,7 @@
 // each of the three gear lattices in view its kaleidoscope, warp, wheels,
 // tick and colours. The fragment shader only draws what these describe.
 // Layer 0 is the nearest; deeper layers lag behind it like echoes.
-#version 130
+#version 330 compatibility
 
 uniform float iTime;
 

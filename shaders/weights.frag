@@ -15,7 +15,7 @@
 // axis, with normals from their round sections. The shadow on the board
 // comes from the nearest approach of the lamp ray to a weight's axis.
 // Lighting is linear; the end of main() tone-maps, gamma-encodes and dithers.
-#version 130
+#version 330 compatibility
 
 uniform sampler2D metalTex;
 uniform sampler2D noiseTex;

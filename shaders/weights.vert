@@ -3,7 +3,7 @@
 // the weights hang, the camera, the lamp's swell and the fades) is worked out
 // here, once per corner instead of once per pixel, and so is the view ray,
 // which is linear across the screen.
-#version 130
+#version 330 compatibility
 
 uniform float iTime;
 

@@ -3,7 +3,7 @@
 // screen's centre, shrunk so the whole screen stays inside the image (it is
 // the clamped texture); rings of blend weight travel outwards over time.
 // Both are filtered by hand (they are sampled nearest).
-#version 130
+#version 330 compatibility
 
 uniform sampler2D unoTex;
 uniform sampler2D dosTex;
