@@ -23,7 +23,7 @@ cmake --build "$native" -j"$(nproc)" --target media
 
 # Emscripten's JavaScript optimizer needs acorn, which Debian installs there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release -DORVALITH_NATIVE_BUILD="$PWD/$native" >/dev/null
+emcmake cmake -S tools/web -B build-web -DCMAKE_BUILD_TYPE=Release -DORVALITH_NATIVE_BUILD="$PWD/$native" >/dev/null
 cmake --build build-web -j"$(nproc)"
 total=$(cat build-web/index.html build-web/page.js build-web/orvalith.js build-web/orvalith.wasm \
   build-web/orvalith.data.gz build-web/orvalith.opus | wc -c)

@@ -1,13 +1,18 @@
-// Edge smoothing for the scenes with eight post passes, done in the first
-// pass; post.vert leaves out passes 1 to 6, and pass 7 and the final draw
-// apply it once more to the smoothed image, where it changes little.
+// Edge smoothing for the scenes with eight post passes. post.vert leaves
+// out passes 1 to 6, so three draws run: pass 0 (into the second
+// framebuffer), pass 7 (whose picture nobody reads) and the final draw into
+// the window, which reads what pass 0 wrote. Pass 7 and the final draw
+// cannot be told apart anywhere in the program, so each draw is made as
+// cheap as it can be: one tap besides the pixel's own.
 //
 // The luma gradient comes from the pixel's own 2x2 quad (dFdx, dFdy), so it
-// costs no texture taps; two taps along the edge, at three quarters of a
-// texel either side, are mixed in where the gradient is steep. Flat areas
-// and soft gradients are left as they are. Every tap is paid on every
-// pixel (a software rasteriser runs both sides of a branch), so the shader
-// keeps to three taps and no loop.
+// costs no texture taps. Where it is steep, the pixel is mixed with the
+// image three quarters of a texel along the edge (a linear tap, so a blend
+// of two texels): on one side in pass 0 and on the other side in the last
+// two draws, so that what the window shows is smoothed evenly both ways.
+// Flat areas and soft gradients are left as they are. Every tap is paid on
+// every pixel (a software rasteriser runs both sides of a branch), so the
+// shader keeps to two taps and no loop.
 #version 330 compatibility
 
 uniform sampler2D fbo_tex;
@@ -23,9 +28,9 @@ void main() {
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     vec2 g = vec2(dFdx(l), dFdy(l));
     float steep = length(g);
-    vec2 along = vec2(-g.y, g.x) / max(steep, 1e-4) * texel * 0.75;
+    float side = iPass == 0 ? 0.75 : -0.75;
+    vec2 along = vec2(-g.y, g.x) / max(steep, 1e-4) * texel * side;
     vec3 a = texture(fbo_tex, uv + along).rgb;
-    vec3 b = texture(fbo_tex, uv - along).rgb;
-    float strength = smoothstep(0.03, 0.25, steep) * 0.6;
-    fragColor = vec4(mix(c, 0.5 * (a + b), strength), 1.0);
+    float strength = smoothstep(0.03, 0.25, steep) * 0.45;
+    fragColor = vec4(mix(c, a, strength), 1.0);
 }

@@ -155,7 +155,7 @@ describe('the start screen', () => {
   });
 });
 
-// The data package without `leftOut` (see web/pack_data.py for the layout).
+// The data package without `leftOut` (see tools/web/pack_data.py for the layout).
 function packageWithout(leftOut) {
   const bytes = zlib.gunzipSync(fs.readFileSync(path.join(webDir, 'orvalith.data.gz')));
   const kept = [];

@@ -97,7 +97,7 @@ const orvalithPage = (() => {
     return new Blob(chunks);
   }
 
-  // The archive of web/pack_data.py: "ORVD", a count, then per file a path
+  // The archive of tools/web/pack_data.py: "ORVD", a count, then per file a path
   // and its bytes, all gzip-compressed.
   async function unpackData(blob) {
     if (typeof DecompressionStream === 'undefined') {
