@@ -3,16 +3,17 @@
 // framebuffer), pass 7 (whose picture nobody reads) and the final draw into
 // the window, which reads what pass 0 wrote. Pass 7 and the final draw
 // cannot be told apart anywhere in the program, so each draw is made as
-// cheap as it can be: one tap besides the pixel's own.
+// cheap as it can be: two fetched texels, no filtering.
 //
 // The luma gradient comes from the pixel's own 2x2 quad (dFdx, dFdy), so it
-// costs no texture taps. Where it is steep, the pixel is mixed with the
-// image three quarters of a texel along the edge (a linear tap, so a blend
-// of two texels): on one side in pass 0 and on the other side in the last
-// two draws, so that what the window shows is smoothed evenly both ways.
-// Flat areas and soft gradients are left as they are. Every tap is paid on
-// every pixel (a software rasteriser runs both sides of a branch), so the
-// shader keeps to two taps and no loop.
+// costs no texture taps. Where it is steep, the pixel is mixed with its
+// neighbour along the edge: on one side in pass 0 and on the other side in
+// the last two draws, so that what the window shows is smoothed evenly both
+// ways. Flat areas and soft gradients are left as they are. Every tap is
+// paid on every pixel (a software rasteriser runs both sides of a branch),
+// so the shader keeps to two taps and no loop. The texel under the pixel
+// comes from the image coordinate rather than gl_FragCoord, so that a
+// window of another size than the targets still shows the whole picture.
 #version 330 compatibility
 
 uniform sampler2D fbo_tex;
@@ -23,14 +24,14 @@ in vec2 uv;
 out vec4 fragColor;
 
 void main() {
-    vec2 texel = 1.0 / vec2(textureSize(fbo_tex, 0));
-    vec3 c = texture(fbo_tex, uv).rgb;
+    ivec2 size = textureSize(fbo_tex, 0);
+    ivec2 p = clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+    vec3 c = texelFetch(fbo_tex, p, 0).rgb;
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     vec2 g = vec2(dFdx(l), dFdy(l));
     float steep = length(g);
-    float side = iPass == 0 ? 0.75 : -0.75;
-    vec2 along = vec2(-g.y, g.x) / max(steep, 1e-4) * texel * side;
-    vec3 a = texture(fbo_tex, uv + along).rgb;
-    float strength = smoothstep(0.03, 0.25, steep) * 0.45;
+    vec2 along = vec2(-g.y, g.x) / max(steep, 1e-4) * (iPass == 0 ? 1.0 : -1.0);
+    vec3 a = texelFetch(fbo_tex, clamp(p + ivec2(floor(along + 0.5)), ivec2(0), size - 1), 0).rgb;
+    float strength = smoothstep(0.03, 0.25, steep) * 0.4;
     fragColor = vec4(mix(c, a, strength), 1.0);
 }
