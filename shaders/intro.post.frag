@@ -62,6 +62,12 @@ void main() {
     int taps = 1 + int(min(sqrt(dot(pixels, pixels)) * 0.2, 5.0));
     float jitter = fract(52.9829 * fract(dot(gl_FragCoord.xy, vec2(0.06711, 0.00584))));
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < taps; ++i) sum += texture(fbo_tex, kAhead + out0 + reach * ((float(i) + jitter) / float(taps))).rgb;
+    // A do-while: a for loop would cost the software renderer one more,
+    // masked turn of its body, a whole tap, on every pixel.
+    int i = 0;
+    do {
+        sum += texture(fbo_tex, kAhead + out0 + reach * ((float(i) + jitter) / float(taps))).rgb;
+        ++i;
+    } while (i < taps);
     fragColor = vec4(sum / float(taps), 1.0);
 }
