@@ -28,27 +28,6 @@ bool takesValue(const std::string& name) {
     return false;
 }
 
-// Whole decimal number, no sign, no spaces, no trailing text.
-bool parseCount(const std::string& text, long& value) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::strtol(text.c_str(), nullptr, 10);
-    return true;
-}
-
-bool parseSeconds(const std::string& text, double& value) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    // strtod also reads hexadecimal; seconds are written in decimal.
-    if (text.find_first_of("xX") != std::string::npos) return false;
-    value = v;
-    return true;
-}
-
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // The parts of an absolute path, with "." and ".." resolved.
@@ -110,6 +89,36 @@ double showSeconds() {
 }
 
 }  // namespace
+
+bool parseCount(const std::string& text, long& value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+bool parseSeconds(const std::string& text, double& value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    // strtod also reads hexadecimal ("0x1p3"); seconds are written in decimal.
+    if (text.find_first_of("xXpP") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool parseSize(const std::string& text, long& width, long& height) {
+    const size_t x = text.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !parseCount(text.substr(0, x), w) || !parseCount(text.substr(x + 1), h))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 const double playedSceneSeconds[10] = {15.6, 10, 12, 22.5, 20, 63, 6, 31.5, 47, 8};
 
@@ -216,10 +225,8 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
         seen.push_back(name);
 
         if (name == "--size") {
-            const size_t x = value.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !parseCount(value.substr(0, x), w) ||
-                !parseCount(value.substr(x + 1), h))
+            if (!parseSize(value, w, h))
                 return fail("malformed size " + quoted(value) + ": expected WIDTHxHEIGHT, e.g. 1280x720");
             if (w < 1 || h < 1 || w > maxDimension || h > maxDimension)
                 return fail("size " + value + " is out of range: width and height go from 1 to " +

@@ -39,6 +39,15 @@ struct ParsedOptions {
 
 ParsedOptions parseCaptureOptions(const std::vector<std::string>& args);
 
+// The option values both tools read, shared with orvalith-edit. A count is a
+// whole decimal number of at most nine digits, no sign or spaces; seconds are
+// a finite decimal number (strtod's hexadecimal form refused). False leaves
+// `value` as it was.
+bool parseCount(const std::string& text, long& value);
+bool parseSeconds(const std::string& text, double& value);
+// "WIDTHxHEIGHT" as two counts; the caller checks their range.
+bool parseSize(const std::string& text, long& width, long& height);
+
 // Where a named scene is: in the play table (position 0..9) or among the test
 // scenes (position -1). A test scene is captured as if it were the only entry
 // of a play table, so it starts from the window's initial state with camera 1.

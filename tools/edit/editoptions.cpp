@@ -2,13 +2,10 @@
 // the option and what was expected; the caller prints it and exits 2.
 #include "editoptions.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <iterator>
 
-// The capture tool's scene lookup: both tools name scenes alike.
+// The capture tool's scene lookup and value parsers: both tools name scenes
+// and write sizes and seconds alike.
 #include "options.h"
 
 namespace {
@@ -22,26 +19,6 @@ bool listed(const std::string& name, const char* const* list, size_t count) {
     for (size_t i = 0; i < count; ++i)
         if (name == list[i]) return true;
     return false;
-}
-
-bool parseCount(const std::string& text, long& value) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::strtol(text.c_str(), nullptr, 10);
-    return true;
-}
-
-// Decimal seconds: no sign of hexadecimal, infinity or trailing text.
-bool parseSeconds(const std::string& text, double& value) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    if (text.find_first_of("xXpP") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    value = v;
-    return true;
 }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -102,10 +79,8 @@ ParsedEditOptions parseEditOptions(const std::vector<std::string>& args) {
             if (o.time < 0) return fail("--time must not be negative");
             o.hasTime = true;
         } else if (name == "--size") {
-            const size_t x = value.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !parseCount(value.substr(0, x), w) ||
-                !parseCount(value.substr(x + 1), h))
+            if (!parseSize(value, w, h))
                 return fail("malformed size " + quoted(value) + ": expected WIDTHxHEIGHT, e.g. 1280x720");
             if (w < 1 || h < 1 || w > maxDimension || h > maxDimension)
                 return fail("size " + value + " is out of range: width and height go from 1 to " +
