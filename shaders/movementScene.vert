@@ -55,6 +55,18 @@ const vec3 kParts[8] = vec3[8](
     vec3(-0.197142, 0.607136, -0.000581776417), // 11 minute wheel
     vec3(0.460643, 0.367722, 0.000145444104));  // 12 hour wheel
 
+// Cosine and sine of a together, from short polynomials of the half angle
+// brought within a quarter turn: one reduction, no library calls, closer
+// than a ten-thousandth of a degree.
+vec2 cosSin(float a) {
+    float h = a * 0.5;
+    h -= 3.14159265 * floor(h * 0.31830989 + 0.5);
+    float h2 = h * h;
+    float s = h * (1.0 + h2 * (-1.0 / 6.0 + h2 * (1.0 / 120.0 + h2 * (-1.0 / 5040.0 + h2 * (1.0 / 362880.0)))));
+    float c = 1.0 + h2 * (-0.5 + h2 * (1.0 / 24.0 + h2 * (-1.0 / 720.0 + h2 * (1.0 / 40320.0 - h2 * (1.0 / 3628800.0)))));
+    return vec2(1.0 - 2.0 * s * s, 2.0 * s * c);
+}
+
 // The escapement's clock: whole ticks plus a quick eased step after each
 // release, a small overshoot and a settle onto the locking face. The train
 // uses only this, so every wheel advances together, on the beat.
@@ -73,11 +85,11 @@ float tickedSeconds(float beat) {
 // fades meanwhile: movementScene.frag); under the bridge it sways as if
 // nudged.
 vec4 lampAt(float t) {
-    float sway = 0.35 * sin(t * 1.5707963) * smoothstep(47.0, 50.0, t) * (1.0 - smoothstep(54.0, 57.0, t));
+    float sway = 0.35 * cosSin(t * 1.5707963).y * smoothstep(47.0, 50.0, t) * (1.0 - smoothstep(54.0, 57.0, t));
     float a = -1.1 + 1.4 * smoothstep(0.0, 63.0, t) + sway;
     float on = mix(0.3, 1.0, smoothstep(1.0, 30.0, t)) + 0.6 * smoothstep(54.0, 61.5, t)
                - 0.4 * smoothstep(61.9, 63.0, t);
-    return vec4(vec2(0.5, 0.0) + 4.0 * vec2(cos(a), sin(a)),
+    return vec4(vec2(0.5, 0.0) + 4.0 * cosSin(a),
                 4.8 - 0.6 * smoothstep(20.0, 40.0, t) + 1.2 * smoothstep(50.0, 60.0, t), on * 22.0);
 }
 
@@ -88,85 +100,30 @@ vec4 lampAt(float t) {
 // steel arbors and pinions elsewhere. Decided per vertex (the triangle takes
 // its last corner's), with the limits widened a little so that a wall whose
 // corners sit exactly on a limit takes the metal of the layer it bounds.
+// Straight-line selects, no branches and no loops: the software renderer runs
+// every case of every branch for every vertex anyway.
 const int PLATE = 1, BRASS = 2, STEEL = 3, BLUED = 4, RUBY = 5, GILT = 6;
-int material(int part, vec3 p) {
-    const float e = 0.001;
-    // Pivots of the bridges (great, centre, third, fourth, minute).
-    const vec2 piv[5] = vec2[5](vec2(-0.85, -0.55), vec2(0.460643, 0.367722), vec2(1.635218, -0.179991),
-                                vec2(2.083218, -0.95595), vec2(-0.197142, 0.607136));
-    if (part == 1) return p.z > -0.899 ? GILT : PLATE;  // bushes stand on the plate
-    if (part == 2) {
-        float d = 9.0;
-        for (int i = 0; i < 5; ++i) d = min(d, length(p.xy - piv[i]));
-        if (p.z > 0.8115 && d < 0.1 + e) return GILT;  // a bush; its jewel: see jewel()
-        if (p.z > 0.801 && d > 0.18) return BLUED;  // screw heads
-        return PLATE;
-    }
-    if (part == 3) return p.z > 0.805 ? BLUED : BRASS;
-    if (part == 4) return p.z > 0.852 ? BLUED : PLATE;
-    if (part == 10) {
-        if (p.z > 0.535 && p.z < 0.605 && length(p.xy - vec2(2.714692, -0.726112)) < 0.635) return RUBY;  // pallets
-        return STEEL;
-    }
-    if (part == 12) return BRASS;
+const float e = 0.001;
+int material(int part, vec3 p, float dPiv) {
+    // The going train's layers (parts 5 to 9, and the motion work above).
     vec2 slab = part == 5 ? vec2(-0.845, -0.778)
               : part == 6 ? vec2(-0.225, -0.12)
               : part == 7 ? vec2(0.095, 0.185)
               : part == 8 ? vec2(0.335, 0.425)
               : part == 9 ? vec2(0.545, 0.625)
               : vec2(0.845, 0.905);
-    if (part == 5 && p.z > -0.74 - e && p.z < -0.29 + e) return BRASS;  // the chain drum
-    return p.z > slab.x - e && p.z < slab.y + e ? BRASS : STEEL;
-}
-
-// 1 at the middle of a bridge's jewel cap (its top, above 0.83, 0.06 wide),
-// falling to 0 at its rim; the jewel itself is the inner 0.032.
-float jewel(int part, vec3 p) {
-    const vec2 piv[5] = vec2[5](vec2(-0.85, -0.55), vec2(0.460643, 0.367722), vec2(1.635218, -0.179991),
-                                vec2(2.083218, -0.95595), vec2(-0.197142, 0.607136));
-    float d = 9.0;
-    for (int i = 0; i < 5; ++i) d = min(d, length(p.xy - piv[i]));
-    return part == 2 && p.z > 0.83 ? max(1.0 - d / 0.06, 0.0) : 0.0;
-}
-
-// The metal's constants (see metal0..2).
-void setMetal(int part, int m) {
-    metal2 = vec4(0.0, 0.0, 1.0, 0.0);
-    if (m == BRASS) {
-        metal0 = vec4(1.7, 1.5, 1.1, 1.0);
-        metal1 = vec4(0.0, 0.0, 0.0, 0.12);
-        metal2.xy = vec2(0.16, 0.5);
-    } else if (m == GILT) {
-        metal0 = vec4(1.7, 1.55, 1.2, 1.0);
-        metal1 = vec4(0.0);
-        metal2.xy = vec2(0.12, 0.35);
-    } else if (m == PLATE) {
-        // Frosted, darker gilding: the wheels stand out bright against it.
-        // Geneva stripes on the bridges and the cock.
-        metal0 = vec4(0.3, 0.22, 0.15, 0.6);
-        metal1 = vec4(0.0, 0.0, 0.0, 0.05);
-        metal2.xyz = vec3(0.45, 0.62, part == 2 || part == 4 ? -0.45 : 0.45);
-    } else if (m == STEEL) {
-        // (0.62, 0.6, 0.56) (0.75 + 0.45 luminance)
-        metal0 = vec4(0.279, 0.27, 0.252, 0.0);
-        metal1 = vec4(0.465, 0.45, 0.42, 0.0);
-        metal2.xy = vec2(0.08, 0.36);
-    } else if (m == BLUED) {
-        // (0.08, 0.16, 0.5) (0.8 + 0.5 luminance)
-        metal0 = vec4(0.04, 0.08, 0.25, 0.0);
-        metal1 = vec4(0.064, 0.128, 0.4, 0.0);
-        metal2.xy = vec2(0.12, 0.3);
-    } else {
-        // Ruby (its look is the fragment shader's): the anchor's pallets.
-        metal0 = vec4(0.0);
-        metal1 = vec4(0.06, 0.06, 0.06, 0.0);
-        metal2.xy = vec2(0.06, 0.06);
-    }
-}
-
-vec2 rot(vec2 v, float a) {
-    float c = cos(a), s = sin(a);
-    return vec2(c * v.x - s * v.y, s * v.x + c * v.y);
+    bool inSlab = (p.z > slab.x - e && p.z < slab.y + e) || (part == 5 && p.z > -0.74 - e && p.z < -0.29 + e);  // or the chain drum
+    int m = (inSlab && part != 10) || part == 12 ? BRASS : STEEL;
+    vec2 toEscape = p.xy - vec2(2.714692, -0.726112);
+    m = part == 10 && p.z > 0.535 && p.z < 0.605 && dot(toEscape, toEscape) < 0.635 * 0.635 ? RUBY : m;  // pallets
+    m = part == 4 ? (p.z > 0.852 ? BLUED : PLATE) : m;
+    m = part == 3 ? (p.z > 0.805 ? BLUED : BRASS) : m;
+    // The bridges: a bush round each pivot (its jewel: see main), screw heads
+    // away from them.
+    int bridge = p.z > 0.8115 && dPiv < 0.1 + e ? GILT : p.z > 0.801 && dPiv > 0.18 ? BLUED : PLATE;
+    m = part == 2 ? bridge : m;
+    m = part == 1 ? (p.z > -0.899 ? GILT : PLATE) : m;  // bushes stand on the plate
+    return m;
 }
 
 void main() {
@@ -181,16 +138,75 @@ void main() {
     // The rim light comes from behind the movement as the camera sees it, a
     // little above; the window's dusk light fades out.
     vec2 back = vec2(0.5, 0.0) - eye.xy;
-    back = length(back) > 0.01 ? normalize(back) : vec2(1.0, 0.0);
-    rim = vec4(normalize(vec3(back, 0.55)), mix(1.0, 0.12, smoothstep(3.0, 40.0, iTime)));
-    setMetal(id, material(id, vPos));
+    float bb = dot(back, back);
+    back = bb > 1e-4 ? back * inversesqrt(bb) : vec2(1.0, 0.0);
+    rim = vec4(back * 0.8762159, 0.4819187, mix(1.0, 0.12, smoothstep(3.0, 40.0, iTime)));  // normalize(back, 0.55)
+
+    // The metal, by selects rather than branches (see material()).
+    vec2 q0 = vPos.xy - vec2(-0.85, -0.55), q1 = vPos.xy - vec2(0.460643, 0.367722),
+         q2 = vPos.xy - vec2(1.635218, -0.179991), q3 = vPos.xy - vec2(2.083218, -0.95595),
+         q4 = vPos.xy - vec2(-0.197142, 0.607136);
+    float dPiv = sqrt(min(min(min(dot(q0, q0), dot(q1, q1)), min(dot(q2, q2), dot(q3, q3))), dot(q4, q4)));
+    int m = material(id, vPos, dPiv);
+    bool brass = m == BRASS, gilt = m == GILT, plate = m == PLATE, steel = m == STEEL, blued = m == BLUED;
+    // Brass, gilt, the frosted darker gilding of the plates (the wheels stand
+    // out bright against it; Geneva stripes on the bridges and the cock),
+    // steel (0.62, 0.6, 0.56) (0.75 + 0.45 luminance), blued steel
+    // (0.08, 0.16, 0.5) (0.8 + 0.5 luminance), and ruby, whose look is the
+    // fragment shader's: the anchor's pallets.
+    metal0 = brass ? vec4(1.7, 1.5, 1.1, 1.0) : gilt ? vec4(1.7, 1.55, 1.2, 1.0) : plate ? vec4(0.3, 0.22, 0.15, 0.6)
+           : steel ? vec4(0.279, 0.27, 0.252, 0.0) : blued ? vec4(0.04, 0.08, 0.25, 0.0) : vec4(0.0);
+    metal1 = brass ? vec4(0.0, 0.0, 0.0, 0.12) : gilt ? vec4(0.0) : plate ? vec4(0.0, 0.0, 0.0, 0.05)
+           : steel ? vec4(0.465, 0.45, 0.42, 0.0) : blued ? vec4(0.064, 0.128, 0.4, 0.0) : vec4(0.06, 0.06, 0.06, 0.0);
+    metal2 = vec4(brass ? vec2(0.16, 0.5) : gilt ? vec2(0.12, 0.35) : plate ? vec2(0.45, 0.62)
+                : steel ? vec2(0.08, 0.36) : blued ? vec2(0.12, 0.3) : vec2(0.06),
+                plate ? (id == 2 || id == 4 ? -0.45 : 0.45) : 1.0, 0.0);
+
+    float beat = (kStart + iTime) * 2.0;
+    float T = tickedSeconds(beat);
+    bool turns = id >= 5 && id <= 12;
+    vec3 part = kParts[clamp(id - 5, 0, 7)];
+    vec2 axis = turns ? part.xy : vec2(0.0);
+    // The anchor swings with the pendulum, once per two ticks: it passes its
+    // middle just before each beat, when the wheel is released.
+    float angle = id == 10 ? 0.07 * cosSin(3.14159265 * (beat + 0.08)).y : turns ? part.z * T : 0.0;
+    // The climb before the hour: the motion work (cannon pinion on the
+    // centre arbor, minute wheel, hour wheel) is set forward by one hour, as
+    // a watchmaker turns the hands; the cannon pinion is friction-fitted on
+    // its arbor for exactly this, so the going train keeps its ticking.
+    // Ratios from the meshing table of layout.h: 10:30 and 8:32. The arbor
+    // inside the pipe stays put (its long faces must not twist).
+    float setting = 6.2831853 * smoothstep(56.0, 61.8, iTime);
+    vec2 fromAxis = vPos.xy - axis;
+    angle += setting * (id == 6 && vPos.z > 0.8 && dot(fromAxis, fromAxis) > 0.0025 ? 1.0
+                        : id == 11 ? -1.0 / 3.0 : id == 12 ? 1.0 / 12.0 : 0.0);
+    vec2 cs = cosSin(angle);
+    mat2 R = mat2(cs.x, cs.y, -cs.y, cs.x);
+    vec3 p = vec3(R * fromAxis + axis, vPos.z);
+    vec3 nrm = vec3(R * vNor.xy, vNor.z);
+    // Tangent frame: the loader leaves it raw, so it is made orthonormal
+    // here; the map's +Y is the opposite of the mesh bitangent (t grows
+    // downwards in the image).
+    vec3 n = normalize(nrm);
+    vec3 t = vec3(R * vTan.xy, vTan.z);
+    t -= n * dot(n, t);
+    float tt = dot(t, t);
+    t = tt > 1e-12 ? t * inversesqrt(tt) : normalize(cross(n, vec3(0.3, 0.5, 0.8)));
+    vec3 b = vec3(R * vBitan.xy, vBitan.z);
+    // 1 at the middle of a bridge's jewel cap (its top, above 0.83, 0.06
+    // wide), falling to 0 at its rim; the jewel itself is the inner 0.032.
+    float jewel = id == 2 && vPos.z > 0.83 ? max(1.0 - dPiv / 0.06, 0.0) : 0.0;
+    tng = vec4(t, 1.0 + (m == RUBY ? 1.0 : jewel)) * (dot(cross(n, t), b) > 0.0 ? -1.0 : 1.0);
+    posU = vec4(p, vTex.x);
+    nrmV = vec4(nrm, vTex.y);
+    eyeId = vec4(eye, float(id));
+    gl_Position = MVP * vec4(p, 1.0);
 
     // The backdrop disc: drum underside (great wheel, z = -0.74, facing down),
     // mapped onto a disc of radius 1.6 in clip space, mirrored so that its
     // winding is clockwise on screen, at the far depth behind every part.
     if (id == 5 && vNor.z < -0.9 && abs(vPos.z + 0.74) < 0.004) {
-        vec2 local = (vPos.xy - kParts[0].xy) / 0.47;
-        vec2 clip = vec2(-local.x, local.y) * 1.6;
+        vec2 clip = vec2(-fromAxis.x, fromAxis.y) * (1.6 / 0.47);
         // The pixel's ray is where the planes x_clip = x w_clip and
         // y_clip = y w_clip meet; the product's x y term vanishes, so the
         // direction is exactly linear across the screen. Turned to face where
@@ -201,48 +217,5 @@ void main() {
         nrmV = vec4(0.0, 0.0, 1.0, 0.0);
         tng = vec4(1.0, 0.0, 0.0, 1.0);
         gl_Position = vec4(clip, 0.99999, 1.0);
-        return;
     }
-
-    float beat = (kStart + iTime) * 2.0;
-    float T = tickedSeconds(beat);
-    float angle = 0.0;
-    vec2 axis = vec2(0.0);
-    if (id >= 5 && id <= 12) {
-        vec3 part = kParts[id - 5];
-        axis = part.xy;
-        angle = part.z * T;
-        if (id == 10) {
-            // The anchor swings with the pendulum, once per two ticks: it passes
-            // its middle just before each beat, when the wheel is released.
-            angle = 0.07 * sin(3.14159265 * (beat + 0.08));
-        }
-        // The climb before the hour: the motion work (cannon pinion on the
-        // centre arbor, minute wheel, hour wheel) is set forward by one hour,
-        // as a watchmaker turns the hands; the cannon pinion is friction-fitted
-        // on its arbor for exactly this, so the going train keeps its ticking.
-        // Ratios from the meshing table of layout.h: 10:30 and 8:32. The arbor
-        // inside the pipe stays put (its long faces must not twist).
-        float setting = 6.2831853 * smoothstep(56.0, 61.8, iTime);
-        if (id == 6 && vPos.z > 0.8 && length(vPos.xy - axis) > 0.05) angle += setting;
-        if (id == 11) angle -= setting / 3.0;
-        if (id == 12) angle += setting / 12.0;
-    }
-    vec3 p = vPos;
-    p.xy = rot(p.xy - axis, angle) + axis;
-    vec3 nrm = vec3(rot(vNor.xy, angle), vNor.z);
-    // Tangent frame: the loader leaves it raw, so it is made orthonormal
-    // here; the map's +Y is the opposite of the mesh bitangent (t grows
-    // downwards in the image).
-    vec3 n = normalize(nrm);
-    vec3 t = vec3(rot(vTan.xy, angle), vTan.z);
-    t -= n * dot(n, t);
-    t = dot(t, t) > 1e-12 ? normalize(t) : normalize(cross(n, vec3(0.3, 0.5, 0.8)));
-    vec3 b = vec3(rot(vBitan.xy, angle), vBitan.z);
-    int m = material(id, vPos);
-    tng = vec4(t, 1.0 + (m == RUBY ? 1.0 : jewel(id, vPos))) * (dot(cross(n, t), b) > 0.0 ? -1.0 : 1.0);
-    posU = vec4(p, vTex.x);
-    nrmV = vec4(nrm, vTex.y);
-    eyeId = vec4(eye, float(id));
-    gl_Position = MVP * vec4(p, 1.0);
 }
