@@ -215,7 +215,7 @@ void main() {
     float nh = max(1.0 - (1.0 - dot(n, normalize(l + v))) * gloss * 0.125, 0.0);
     nh *= nh;
     nh *= nh;
-    float spec = nh * nh * (gloss + 8.0) * 0.04;
+    float specular = nh * nh * (gloss + 8.0) * 0.04;
     // Moonlight from a window up to the right: a soft cool fill.
     float moonI = gain * max(dot(n, kMoonDir), 0.0);
     // What polished metal mirrors: the lamp's glow and the dark room.
@@ -230,7 +230,7 @@ void main() {
     vec3 sheen = specCol + (1.0 - specCol) * (fres * 0.5);  // lamp highlight, Fresnel-brightened
     vec3 mirror = specCol + (sheen - specCol) * 0.6;         // reflections, less brightened
     vec3 c = albedo * (kLampCol * lampI + kMoonCol * moonI + vec3(0.18, 0.255, 0.51) * rimI + amb) +
-             sheen * kLampCol * (lampI * spec) + mirror * (kLampCol * envLamp + vec3(0.01, 0.014, 0.03) * envRoom) +
+             sheen * kLampCol * (lampI * specular) + mirror * (kLampCol * envLamp + vec3(0.01, 0.014, 0.03) * envRoom) +
              specCol * (vec3(0.12, 0.17, 0.34) * rimI + 0.5 * amb);
     c *= isWall ? ao : 1.0;
 

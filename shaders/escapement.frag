@@ -446,19 +446,19 @@ void main() {
     const vec3 L = vec3(-0.54259, 0.64124, 0.54259);   // light from the upper left
     const vec3 H = vec3(-0.30891, 0.36508, 0.87823);   // half way to the viewer
     float diff = max(dot(nrm, L), 0.0);
-    float spec = max(dot(nrm, H), 0.0);
-    spec *= spec;
-    spec *= spec;
-    spec *= spec;
-    spec *= spec;
-    spec *= spec;   // a power of 32
+    float specular = max(dot(nrm, H), 0.0);
+    specular *= specular;
+    specular *= specular;
+    specular *= specular;
+    specular *= specular;
+    specular *= specular;   // a power of 32
     // Turned faces shine in a band across the axis, fixed to the light
     // while the grain turns underneath.
     float sheen = abs(dot(p, vec2(-0.66628, 0.74571))) / max(r, 1e-6);
     sheen *= sheen;
     sheen *= sheen;
     sheen *= sheen * (onAnchor ? 0.3 : 1.0);
-    vec3 brass = albedo * (0.10 + 0.55 * diff + 0.9 * sheen * (0.6 + 0.8 * tone)) + vec3(1.0, 0.8, 0.5) * spec * 0.9;
+    vec3 brass = albedo * (0.10 + 0.55 * diff + 0.9 * sheen * (0.6 + 0.8 * tone)) + vec3(1.0, 0.8, 0.5) * specular * 0.9;
     col = mix(col, brass, solid * brassT);
     col = mix(col, albedo * 0.25, crutchIn * (1.0 - hidden) * (1.0 - solid) * brassT);
 

@@ -32,8 +32,8 @@ def main():
                         help="pack the wanted files under PATH as PREFIX/...")
     args = parser.parse_args()
     entries = []
-    for spec in args.dir:
-        prefix, _, root = spec.partition("=")
+    for entry in args.dir:
+        prefix, _, root = entry.partition("=")
         if not os.path.isdir(root):
             sys.exit(f"pack_data: {root} is not a directory (has the native build made the media?)")
         entries.extend(files_under(prefix, root))
