@@ -19,23 +19,27 @@ command -v xdotool >/dev/null && command -v xprop >/dev/null ||
     fail "needs xdotool (package xdotool) and xprop (package x11-utils)"
 [ -n "${DISPLAY:-}" ] || fail "needs an X display; run through scripts/with-display.sh"
 
-# Xvfb starts over whenever its last client leaves; one connection held for
-# the whole test keeps it up. Key autorepeat goes off while the test sends
-# keys (a loaded machine can hold a sent key long enough for a repeat), and
-# comes back as it was when the test ends, however it ends.
-hold_display() {
-    for _ in $(seq 50); do
-        xprop -root -spy >/dev/null 2>&1 &
-        background+=" $!"
-        sleep 0.1
-        if kill -0 "$!" 2>/dev/null; then
-            repeat_was=$("$autorepeat" off) || fail "cannot turn key autorepeat off"
-            [ "$repeat_was" = on ] &&
-                trap '"$autorepeat" on; for p in $background; do kill "$p" 2>/dev/null; done; rm -rf "$scratch"' EXIT
-            return 0
-        fi
+# The display held for the whole test (checks.sh), with key autorepeat off
+# while the test sends keys (a loaded machine can hold a sent key long enough
+# for a repeat); it comes back as it was when the test ends, however it ends.
+hold_display_without_repeat() {
+    hold_display
+    repeat_was=$("$autorepeat" off) || fail "cannot turn key autorepeat off"
+    [ "$repeat_was" = on ] &&
+        trap '"$autorepeat" on; for p in $background; do kill "$p" 2>/dev/null; done; rm -rf "$scratch"' EXIT
+    return 0
+}
+
+# play_moves: each line on standard input is a key, then the scene and scene
+# time it leads to; comma and period step, every other key seeks.
+play_moves() {
+    local keys scene time event
+    while read -r keys scene time; do
+        event=seek
+        case $keys in comma | period) event=step ;; esac
+        key "$event" $keys
+        expect_place "$scene" "$time"
     done
-    fail "the X display $DISPLAY does not answer"
 }
 
 # start <directory> <options...>: the editor in the background, from <directory>.
@@ -143,7 +147,7 @@ end_with_escape() {
 case $case_name in
 navigate)
     # The show's own shaders and media, from the build's run directory.
-    hold_display
+    hold_display_without_repeat
     # The same shader files as the capture tool reads there.
     start "$run_dir" --mute --paused --size "$size" --still "$scratch/still.png" --shaders "$run_dir/shaders" \
         --scene weights --time 9.5
@@ -153,24 +157,14 @@ navigate)
     [ "$(field state)" = paused ] || fail "not paused at start: $line"
     # key, then the scene and scene time it leads to (a forward move, and
     # back: each crossing tears one scene down and sets the other up).
-    while read -r keys scene time; do
-        event=seek
-        case $keys in comma | period) event=step ;; esac
-        key "$event" $keys
-        expect_place "$scene" "$time"
-    done <<'MOVES'
+    play_moves <<'MOVES'
 Right escapement 0.5
 Left weights 9.5
 shift+Right escapement 9.5
 MOVES
     still escapement
     same_as_capture escapement "$run_dir"
-    while read -r keys scene time; do
-        event=seek
-        case $keys in comma | period) event=step ;; esac
-        key "$event" $keys
-        expect_place "$scene" "$time"
-    done <<'MOVES'
+    play_moves <<'MOVES'
 Next raymarchedCogs 0
 period raymarchedCogs 0.0166666667
 period raymarchedCogs 0.0333333333
@@ -183,10 +177,7 @@ MOVES
     same_as_capture raymarchedCogs "$run_dir"
     title=$(xprop -id "$window" _NET_WM_NAME)
     [[ $title == *"raymarchedCogs 10.03 s | show 47.63 s | paused"* ]] || fail "window title: $title"
-    while read -r keys scene time; do
-        key seek $keys
-        expect_place "$scene" "$time"
-    done <<'MOVES'
+    play_moves <<'MOVES'
 Prior escapement 0
 Home intro 0
 shift+Left intro 0
@@ -206,7 +197,7 @@ MOVES
 reload)
     # A copy of the shaders to edit, read by the editor in place and by the
     # capture tool through a run directory laid out like the build's.
-    hold_display
+    hold_display_without_repeat
     cp -r "$source_shaders" "$scratch/shaders"
     mkdir "$scratch/run"
     ln -s "$scratch/shaders" "$scratch/run/shaders"
@@ -283,7 +274,7 @@ music)
     # A soundtrack in which every sample frame says its own number, played
     # into a file by SDL's disk audio driver: each run of consecutive numbers
     # in the recording starts where the music was started or moved to.
-    hold_display
+    hold_display_without_repeat
     rate=8000
     mkdir -p "$scratch/run/media"
     "$ramp" write "$scratch/run/media/orvalith.wav" 240 "$rate" || fail "cannot write the test soundtrack"

@@ -1,5 +1,6 @@
 # Shared helpers for the tests that run whole programs: exact comparison of
-# captured output, and failure with a readable report. Sourced, not run.
+# captured output, failure with a readable report, and a held X display.
+# Sourced, not run.
 
 # A private scratch directory, removed on exit, and the processes a test
 # starts in the background, ended on exit whether it passes or fails.
@@ -10,6 +11,18 @@ trap 'for p in $background; do kill "$p" 2>/dev/null; done; rm -rf "$scratch"' E
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Xvfb starts over, refusing connections for a moment, whenever its last
+# client leaves; one connection held for the whole test keeps it up.
+hold_display() {
+    for _ in $(seq 50); do
+        xprop -root -spy >/dev/null 2>&1 &
+        background+=" $!"
+        sleep 0.1
+        kill -0 "$!" 2>/dev/null && return 0
+    done
+    fail "the X display $DISPLAY does not answer"
 }
 
 # expect_text <file> <expected text> <what>: the file holds exactly the text.

@@ -17,18 +17,6 @@ command -v xdotool >/dev/null && command -v xwininfo >/dev/null && command -v xp
     fail "needs xdotool (package xdotool), xwininfo and xprop (package x11-utils)"
 [ -n "${DISPLAY:-}" ] || fail "needs an X display; run through scripts/with-display.sh"
 
-# Xvfb starts over, refusing connections for a moment, whenever its last
-# client leaves; one connection held for the whole test keeps it up.
-hold_display() {
-    for _ in $(seq 50); do
-        xprop -root -spy >/dev/null 2>&1 &
-        background+=" $!"
-        sleep 0.1
-        kill -0 "$!" 2>/dev/null && return 0
-    done
-    fail "the X display $DISPLAY does not answer"
-}
-
 start() {
     printf '%s' "$1" >"$scratch/answers"
     (cd "$(dirname "$program")" && exec "$program") <"$scratch/answers" >"$scratch/out" 2>"$scratch/err" &
