@@ -19,12 +19,13 @@ namespace {
 constexpr int maxDimension = 8192;
 constexpr int maxFps = 240;
 
-const char* const valueOptions[] = {"--size", "--fps",  "--video", "--frames", "--scene",
-                                    "--time", "--png",  "--sheet", "--from",   "--to"};
+const std::vector<std::string> valueOptions = {"--size", "--fps", "--video", "--frames", "--scene",
+                                               "--time", "--png",  "--sheet", "--from",  "--to"};
+const std::vector<std::string> flagOptions = {"--estimate"};
 
-bool takesValue(const std::string& name) {
-    for (const char* o : valueOptions)
-        if (name == o) return true;
+bool listed(const std::string& name, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        if (name == n) return true;
     return false;
 }
 
@@ -120,6 +121,43 @@ bool parseSize(const std::string& text, long& width, long& height) {
     return true;
 }
 
+OptionWord readOption(const std::vector<std::string>& args, size_t& i, const std::vector<std::string>& valueNames,
+                      const std::vector<std::string>& flagNames, std::vector<std::string>& seen) {
+    OptionWord word;
+    auto fail = [&word](const std::string& message) {
+        word = OptionWord();
+        word.error = message;
+        return word;
+    };
+    std::string name = args[i];
+    if (name == "--help" || name == "-h") {
+        word.help = true;
+        return word;
+    }
+    if (name.rfind("--", 0) != 0) return fail("unexpected argument " + quoted(name) + " (see --help)");
+    std::string value;
+    bool hasValue = false;
+    const size_t eq = name.find('=');
+    if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+        hasValue = true;
+    }
+    const bool flag = listed(name, flagNames);
+    if (!flag && !listed(name, valueNames)) return fail("unknown option " + quoted(name) + " (see --help)");
+    if (flag && hasValue) return fail(name + " takes no value");
+    if (!flag && !hasValue) {
+        if (i + 1 >= args.size()) return fail(name + " needs a value (see --help)");
+        value = args[++i];
+    }
+    for (const std::string& s : seen)
+        if (s == name) return fail(name + " is given twice");
+    seen.push_back(name);
+    word.name = name;
+    word.value = value;
+    return word;
+}
+
 const double playedSceneSeconds[10] = {15.6, 10, 12, 22.5, 20, 63, 6, 31.5, 47, 8};
 
 std::string relativePath(const std::string& from, const std::string& to) {
@@ -195,36 +233,18 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
     bool help = false;
     bool fpsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool hasValue = false;
-        if (name == "--help" || name == "-h") {
+        const OptionWord word = readOption(args, i, valueOptions, flagOptions, seen);
+        if (!word.error.empty()) return fail(word.error);
+        if (word.help) {
             help = true;
             continue;
         }
-        if (name == "--estimate" || name.rfind("--estimate=", 0) == 0) {
-            if (name != "--estimate") return fail("--estimate takes no value");
-            if (o.estimate) return fail("--estimate is given twice");
-            o.estimate = true;
-            continue;
-        }
-        if (name.rfind("--", 0) != 0) return fail("unexpected argument " + quoted(name) + " (see --help)");
-        const size_t eq = name.find('=');
-        if (eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasValue = true;
-        }
-        if (!takesValue(name)) return fail("unknown option " + quoted(name) + " (see --help)");
-        if (!hasValue) {
-            if (i + 1 >= args.size()) return fail(name + " needs a value (see --help)");
-            value = args[++i];
-        }
-        for (const std::string& s : seen)
-            if (s == name) return fail(name + " is given twice");
-        seen.push_back(name);
+        const std::string& name = word.name;
+        const std::string& value = word.value;
 
-        if (name == "--size") {
+        if (name == "--estimate") {
+            o.estimate = true;
+        } else if (name == "--size") {
             long w = 0, h = 0;
             if (!parseSize(value, w, h))
                 return fail("malformed size " + quoted(value) + ": expected WIDTHxHEIGHT, e.g. 1280x720");

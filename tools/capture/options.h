@@ -48,6 +48,21 @@ bool parseSeconds(const std::string& text, double& value);
 // "WIDTHxHEIGHT" as two counts; the caller checks their range.
 bool parseSize(const std::string& text, long& width, long& height);
 
+// One word of a command line read as an option, as both tools read them:
+// "--name value", "--name=value", or a flag without a value; "--help" and
+// "-h" ask for help. `seen` collects the names read so far, so that an
+// option given twice is an error. On an error, `error` says what was wrong
+// in one line and the rest is empty.
+struct OptionWord {
+    std::string name, value;
+    bool help = false;
+    std::string error;
+};
+// Reads the option at args[i], and its value when it is the next word (i
+// then moves onto the value).
+OptionWord readOption(const std::vector<std::string>& args, size_t& i, const std::vector<std::string>& valueNames,
+                      const std::vector<std::string>& flagNames, std::vector<std::string>& seen);
+
 // Where a named scene is: in the play table (position 0..9) or among the test
 // scenes (position -1). A test scene is captured as if it were the only entry
 // of a play table, so it starts from the window's initial state with camera 1.

@@ -2,24 +2,16 @@
 // the option and what was expected; the caller prints it and exits 2.
 #include "editoptions.h"
 
-#include <iterator>
-
-// The capture tool's scene lookup and value parsers: both tools name scenes
-// and write sizes and seconds alike.
+// The capture tool's option reader, scene lookup and value parsers: both
+// tools read their command lines alike.
 #include "options.h"
 
 namespace {
 
 constexpr int maxDimension = 8192;
 
-const char* const valueOptions[] = {"--scene", "--time", "--size", "--shaders", "--still"};
-const char* const flagOptions[] = {"--fullscreen", "--loop", "--mute", "--paused"};
-
-bool listed(const std::string& name, const char* const* list, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        if (name == list[i]) return true;
-    return false;
-}
+const std::vector<std::string> valueOptions = {"--scene", "--time", "--size", "--shaders", "--still"};
+const std::vector<std::string> flagOptions = {"--fullscreen", "--loop", "--mute", "--paused"};
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -35,31 +27,14 @@ ParsedEditOptions parseEditOptions(const std::vector<std::string>& args) {
     std::vector<std::string> seen;
     bool help = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        if (name == "--help" || name == "-h") {
+        const OptionWord word = readOption(args, i, valueOptions, flagOptions, seen);
+        if (!word.error.empty()) return fail(word.error);
+        if (word.help) {
             help = true;
             continue;
         }
-        if (name.rfind("--", 0) != 0) return fail("unexpected argument " + quoted(name) + " (see --help)");
-        std::string value;
-        bool hasValue = false;
-        const size_t eq = name.find('=');
-        if (eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasValue = true;
-        }
-        const bool flag = listed(name, flagOptions, std::size(flagOptions));
-        if (!flag && !listed(name, valueOptions, std::size(valueOptions)))
-            return fail("unknown option " + quoted(name) + " (see --help)");
-        if (flag && hasValue) return fail(name + " takes no value");
-        if (!flag && !hasValue) {
-            if (i + 1 >= args.size()) return fail(name + " needs a value (see --help)");
-            value = args[++i];
-        }
-        for (const std::string& s : seen)
-            if (s == name) return fail(name + " is given twice");
-        seen.push_back(name);
+        const std::string& name = word.name;
+        const std::string& value = word.value;
 
         if (name == "--fullscreen") {
             o.fullscreen = true;
