@@ -111,14 +111,16 @@ bool parseSeconds(const std::string& text, double& value) {
     return true;
 }
 
-bool parseSize(const std::string& text, long& width, long& height) {
+std::string readSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
     long w = 0, h = 0;
     if (x == std::string::npos || !parseCount(text.substr(0, x), w) || !parseCount(text.substr(x + 1), h))
-        return false;
-    width = w;
-    height = h;
-    return true;
+        return "malformed size " + quoted(text) + ": expected WIDTHxHEIGHT, e.g. 1280x720";
+    if (w < 1 || h < 1 || w > maxDimension || h > maxDimension)
+        return "size " + text + " is out of range: width and height go from 1 to " + std::to_string(maxDimension);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return "";
 }
 
 OptionWord readOption(const std::vector<std::string>& args, size_t& i, const std::vector<std::string>& valueNames,
@@ -245,14 +247,8 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
         if (name == "--estimate") {
             o.estimate = true;
         } else if (name == "--size") {
-            long w = 0, h = 0;
-            if (!parseSize(value, w, h))
-                return fail("malformed size " + quoted(value) + ": expected WIDTHxHEIGHT, e.g. 1280x720");
-            if (w < 1 || h < 1 || w > maxDimension || h > maxDimension)
-                return fail("size " + value + " is out of range: width and height go from 1 to " +
-                            std::to_string(maxDimension));
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
+            const std::string error = readSize(value, o.width, o.height);
+            if (!error.empty()) return fail(error);
         } else if (name == "--fps") {
             long f = 0;
             if (!parseCount(value, f) || f < 1 || f > maxFps)

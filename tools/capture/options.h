@@ -45,8 +45,10 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args);
 // `value` as it was.
 bool parseCount(const std::string& text, long& value);
 bool parseSeconds(const std::string& text, double& value);
-// "WIDTHxHEIGHT" as two counts; the caller checks their range.
-bool parseSize(const std::string& text, long& width, long& height);
+// "WIDTHxHEIGHT", each side from 1 to 8192 pixels. Returns the one-line
+// message for a malformed or out-of-range size (width and height are then
+// left as they were), or an empty text.
+std::string readSize(const std::string& text, int& width, int& height);
 
 // One word of a command line read as an option, as both tools read them:
 // "--name value", "--name=value", or a flag without a value; "--help" and

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int maxDimension = 8192;
-
 const std::vector<std::string> valueOptions = {"--scene", "--time", "--size", "--shaders", "--still"};
 const std::vector<std::string> flagOptions = {"--fullscreen", "--loop", "--mute", "--paused"};
 
@@ -54,14 +52,8 @@ ParsedEditOptions parseEditOptions(const std::vector<std::string>& args) {
             if (o.time < 0) return fail("--time must not be negative");
             o.hasTime = true;
         } else if (name == "--size") {
-            long w = 0, h = 0;
-            if (!parseSize(value, w, h))
-                return fail("malformed size " + quoted(value) + ": expected WIDTHxHEIGHT, e.g. 1280x720");
-            if (w < 1 || h < 1 || w > maxDimension || h > maxDimension)
-                return fail("size " + value + " is out of range: width and height go from 1 to " +
-                            std::to_string(maxDimension));
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
+            const std::string error = readSize(value, o.width, o.height);
+            if (!error.empty()) return fail(error);
         } else if (name == "--shaders" || name == "--still") {
             if (value.empty())
                 return fail(name + " needs a " + (name == "--still" ? "file" : "directory") + " name");
