@@ -29,9 +29,15 @@ void main() {
     vec3 c = texelFetch(fbo_tex, p, 0).rgb;
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     vec2 g = vec2(dFdx(l), dFdy(l));
-    float steep = length(g);
-    vec2 along = vec2(-g.y, g.x) / max(steep, 1e-4) * (iPass == 0 ? 1.0 : -1.0);
-    vec3 a = texelFetch(fbo_tex, clamp(p + ivec2(floor(along + 0.5)), ivec2(0), size - 1), 0).rgb;
-    float strength = smoothstep(0.03, 0.25, steep) * 0.4;
+    vec2 g2 = g * g;
+    // The neighbour is the direction along the edge, (-g.y, g.x) over its
+    // length, rounded to a whole texel. A component rounds to one texel when
+    // it is at least half the length, that is when its square is at least a
+    // third of the other's: a compare in place of two divisions and two
+    // roundings per pixel, for the same texel.
+    vec2 along = vec2(-g.y, g.x) * (iPass == 0 ? 1.0 : -1.0);
+    ivec2 step = ivec2(sign(along) * vec2(greaterThanEqual(3.0 * g2.yx, g2.xy)));
+    vec3 a = texelFetch(fbo_tex, clamp(p + step, ivec2(0), size - 1), 0).rgb;
+    float strength = smoothstep(0.03, 0.25, sqrt(g2.x + g2.y)) * 0.4;
     fragColor = vec4(mix(c, a, strength), 1.0);
 }
