@@ -54,20 +54,26 @@ void main() {
     // The zoom blur: taps from the pixel outwards, where the points it shows
     // were during the exposure, as many as its streak needs (one, the plain
     // copy, when nothing moves), spread by a per-pixel jitter so that the
-    // streak is smooth rather than stepped.
-    vec2 out0 = (uv - kAhead) / push;
+    // streak is smooth rather than stepped. The streak's length is counted
+    // in texels of the picture (the size the pass draws at), which saves the
+    // derivatives; each tap steps on from the last by one share of the
+    // streak.
+    vec2 out0 = (uv - kAhead) * (1.0 / push);
     float spread = rate * kExposure * (1.0 + 0.5 * rate * kExposure);
-    vec2 reach = out0 * spread;
-    vec2 pixels = reach / fwidth(uv);
-    int taps = 1 + int(min(sqrt(dot(pixels, pixels)) * 0.2, 5.0));
+    vec2 pixels = out0 * ((spread * 0.2) * vec2(textureSize(fbo_tex, 0)));
+    int taps = 1 + int(min(sqrt(dot(pixels, pixels)), 5.0));
+    float share = 1.0 / float(taps);
     float jitter = fract(52.9829 * fract(dot(gl_FragCoord.xy, vec2(0.06711, 0.00584))));
+    vec2 stride = out0 * (spread * share);
+    vec2 at = kAhead + out0 + stride * jitter;
     vec3 sum = vec3(0.0);
     // A do-while: a for loop would cost the software renderer one more,
     // masked turn of its body, a whole tap, on every pixel.
     int i = 0;
     do {
-        sum += texture(fbo_tex, kAhead + out0 + reach * ((float(i) + jitter) / float(taps))).rgb;
+        sum += texture(fbo_tex, at).rgb;
+        at += stride;
         ++i;
     } while (i < taps);
-    fragColor = vec4(sum / float(taps), 1.0);
+    fragColor = vec4(sum * share, 1.0);
 }
