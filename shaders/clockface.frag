@@ -43,21 +43,21 @@ float ss(float t) {
     t = clamp(t, 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
 }
-// sin(x) to within a thousandth, from a parabola: much cheaper than sin().
-float fsin(float x) {
+// A sine-like wave of period 2 pi made of two parabolas: the noise below
+// only needs something smooth and wavy, not the sine itself.
+float wave(float x) {
     float u = x * 0.15915494;
     u -= floor(u + 0.5);
-    float y = u * (8.0 - 16.0 * abs(u));
-    return y * (0.775 + 0.225 * abs(y));
+    return u * (8.0 - 16.0 * abs(u));
 }
 float hash13(vec3 p) {
     p = fract(p * 0.1031);
     p += dot(p, p.zyx + 31.32);
     return fract((p.x + p.y) * p.z);
 }
-// Smooth pseudo-noise from nested sines, 0..1.
+// Smooth pseudo-noise from nested waves, 0..1.
 float wobble(vec3 p) {
-    return 0.5 + 0.25 * (fsin(p.x + 1.7 * fsin(p.y * 1.3 + p.z)) + fsin(p.y * 1.1 + 1.9 * fsin(p.z * 0.7 + p.x * 1.3)));
+    return 0.5 + 0.25 * (wave(p.x + 1.7 * wave(p.y * 1.3 + p.z)) + wave(p.y * 1.1 + 1.9 * wave(p.z * 0.7 + p.x * 1.3)));
 }
 float seg(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
