@@ -120,7 +120,9 @@ void main() {
     // -a about the dial centre (layout.h).
     float hours = hoursShown(beat - kSection);
     float hourA = hours / 12.0 * 2.0 * PI, minuteA = fract(hours) * 2.0 * PI;
-    vec2 swingCs = cosSin(swing), hourCs = cosSin(hourA), minuteCs = cosSin(minuteA);
+    // The swing is a small angle: short series for its cosine and sine.
+    vec2 swingCs = vec2(1.0 - 0.5 * swing * swing, swing - swing * swing * swing * (1.0 / 6.0));
+    vec2 hourCs = cosSin(hourA), minuteCs = cosSin(minuteA);
     mat2 turn = rotation(id == 2 ? swingCs : id == 3 ? hourCs * vec2(1.0, -1.0) : minuteCs * vec2(1.0, -1.0));
     vec2 centre = id == 2 ? kPivot.xy : vec2(0.0);
     if (id >= 2) {
@@ -133,11 +135,18 @@ void main() {
     int face = k / 3, corner = k - 3 * face;
     bool takeOver = id == 1 && face < 29;
     int sector = min(face / 2, 11);
+    // The sector's turn from twelve, (cos, sin) of sector * 30 degrees.
+    vec2 sectorCs = cosSin(float(sector) * (PI / 6.0));
     // Disc: numeral sector s spans 15 degrees either side of s * 30 degrees
     // clockwise from twelve; each half is a triangle from the centre,
-    // clockwise as the culling wants.
-    int a0 = (min(face, 23) + (corner == 2 ? 1 : 0) + 23) % 24;
-    vec3 disc = corner == 0 ? vec3(0.0, 0.0, 0.002) : vec3(cosSin(float(a0) * (PI / 12.0)).yx, 0.002);
+    // clockwise as the culling wants. Its outer corners lie 15 degrees
+    // before the sector's middle, on it, or 15 degrees after: the sector's
+    // turn turned on by that much.
+    int side = face - 2 * sector;
+    float step15 = float((corner == 2 ? 1 : 0) + side - 1);  // -1, 0 or 1
+    vec2 cs15 = vec2(step15 == 0.0 ? 1.0 : 0.96592583, 0.25881905 * step15);
+    vec3 disc = corner == 0 ? vec3(0.0, 0.0, 0.002)
+              : vec3(sectorCs.y * cs15.x + sectorCs.x * cs15.y, sectorCs.x * cs15.x - sectorCs.y * cs15.y, 0.002);
     // Front board (layout.h: walls at x = +-1.25 from y = -1.55 to the eaves
     // at 1.25, the gable to 2.22), the same triangles as the mesh's.
     int b = (face - 24) * 3 + corner;
@@ -163,7 +172,7 @@ void main() {
     // reach 0.08 past its first letter's left edge, and as far on the right.
     numX = kNumerals[sector];
     float first = numX.x - 10.0 * floor(numX.x * 0.1 + 0.5);
-    numRot = vec3(cosSin(float(sector) * (PI / 6.0)), (numX.x < 15.0 ? 0.13 : 0.31) - first + 0.08);
+    numRot = vec3(sectorCs, (numX.x < 15.0 ? 0.13 : 0.31) - first + 0.08);
     if (!(band == 0 && takeOver)) {
         numX = vec4(4.9);
         numRot = vec3(1.0, 0.0, -1e3);
