@@ -29,11 +29,11 @@ in vec3 nrm;
 in vec4 pat;
 flat in int band;
 flat in vec3 eye;
-flat in vec4 matDark;
-flat in vec4 matLight;
-flat in vec4 matSpec;
-flat in vec4 matGloss;
-flat in vec4 lampNow;
+flat in vec4 matDark;   // albedo at pattern 0 (rgb), gloss
+flat in vec3 matLight;  // albedo at pattern 1
+flat in vec3 matSpec;   // specular colour
+flat in vec3 lampNow;  // lamp strength, gain, title fade
+uniform float iTime;   // the scene time, read directly: an input would cost every pixel
 flat in vec2 swingDir;
 flat in float pulse;
 flat in vec3 swoop;  // the closing swoop: flash, sink into the dark, push of the picture
@@ -247,7 +247,7 @@ vec3 shade(vec3 albedo, vec3 specCol, float gloss, vec3 p, vec3 n, vec3 v, float
 void main() {
     bool wall = band < 0, onDial = band == 0;
     vec3 p = pos;
-    float time = lampNow.w;
+    float time = iTime;
     vec2 fp = fwidth(p.xy);
     // Where the pixel is on the screen (-1..1), from its point: the camera
     // only moves, so the view is the clock frame shifted.
@@ -261,15 +261,19 @@ void main() {
     float w = wobble(P);
     float ring = fract(pat.w + 6.5 * w);
     float grain = smoothstep(0.0, 0.6, ring) * smoothstep(1.0, 0.7, ring) * (0.5 + 0.5 * w);
-    vec3 albedo = mix(matDark.rgb, matLight.rgb, matDark.a + matLight.a * w + matSpec.a * grain);
-    vec3 specCol = matSpec.rgb * (1.0 + matGloss.z * (w - 1.0));
-    float gloss = matGloss.x + matGloss.y * w;
+    // The band's weights: walnut (and carvings) lighter along the grain,
+    // iron mottled by the noise; brushed brass's streaks move its highlight's
+    // strength and width; the roof is cut into shingles (below).
+    float brass = float(band == 1);
+    vec3 albedo = mix(matDark.rgb, matLight, band == 6 ? w : 0.45 + 0.55 * grain);
+    vec3 specCol = matSpec * (1.0 + 0.25 * brass * (w - 1.0));
+    float gloss = matDark.a + 50.0 * brass * w;
     // Roof shingles in staggered rows.
     vec2 cell = vec2(p.y * 9.0, p.z * 5.0);
     cell.y += 0.5 * floor(cell.x);
     vec2 fc = fract(cell);
     float edge = clamp(fc.x * 8.3, 0.0, 1.0) * clamp((abs(fc.y - 0.5) * 2.0 - 0.02) * 20.0, 0.0, 1.0);
-    albedo *= mix(1.0, (0.7 + 0.3 * fract(dot(floor(cell), vec2(0.7548, 0.5698)) * 7.13)) * mix(0.45, 1.0, edge), matGloss.w);
+    albedo *= mix(1.0, (0.7 + 0.3 * fract(dot(floor(cell), vec2(0.7548, 0.5698)) * 7.13)) * mix(0.45, 1.0, edge), float(band == 4));
     albedo = wall ? wallAlbedo(p.xy, w, fp) : albedo;
 
     // The title picture: on the wall, in the lower third of the screen, a

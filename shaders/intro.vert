@@ -31,11 +31,10 @@ out vec3 nrm;    // clock frame
 out vec4 pat;    // pattern coordinate of the band (xyz) and the wood's ring coordinate (w)
 flat out int band;       // material band, floor(vTex.x); -1 for the wall
 flat out vec3 eye;       // camera position in the clock frame
-flat out vec4 matDark;   // albedo at pattern 0 (rgb), pattern offset
-flat out vec4 matLight;  // albedo at pattern 1 (rgb), weight of the noise
-flat out vec4 matSpec;   // specular colour (rgb), weight of the wood grain
-flat out vec4 matGloss;  // gloss, its change with the noise, specular change with the noise, shingles
-flat out vec4 lampNow;   // lamp strength (gain times flicker), gain, title fade, dust time
+flat out vec4 matDark;   // albedo at pattern 0 (rgb), gloss
+flat out vec3 matLight;  // albedo at pattern 1
+flat out vec3 matSpec;   // specular colour
+flat out vec3 lampNow;   // lamp strength (gain times flicker), gain, title fade
 flat out vec2 swingDir;  // the pendulum rod's direction, for its shadow on the wall
 flat out float pulse;    // the title's halo, breathing with the ticks
 flat out vec3 swoop;     // the closing swoop: flash, sink into the dark, push of the picture
@@ -62,50 +61,64 @@ vec3 placement(float t) {
 }
 
 vec3 srgb(vec3 c) { return pow(c, vec3(2.2)); }
+// sin(x) to within a thousandth, from a parabola: much cheaper than sin(),
+// and this runs for every vertex.
+float sine(float x) {
+    float u = x * 0.15915494;
+    u -= floor(u + 0.5);
+    float y = u * (8.0 - 16.0 * abs(u));
+    return y * (0.775 + 0.225 * abs(y));
+}
 
 // Material constants of band b (see intro.frag: albedo = mix(dark, light,
 // offset + noise weight * noise + grain weight * grain)).
+// Only the colours and the gloss are handed on: the weights follow from the
+// band in intro.frag (brass, walnut, roof, iron), which is cheaper there
+// than an input per weight.
 void setMaterial(int b) {
-    matDark = vec4(0.0);
-    matLight = vec4(0.0);
-    matSpec = vec4(vec3(0.035), 0.0);
-    matGloss = vec4(18.0, 0.0, 0.0, 0.0);
+    vec4 dk = vec4(0.0);
+    vec4 lt = vec4(0.0);
+    vec4 sp = vec4(vec3(0.035), 0.0);
+    vec4 gl = vec4(18.0, 0.0, 0.0, 0.0);
     if (b < 0) {
         // The wall paints its own colour and has no sheen.
     } else if (b == 0) {
         // Enamel: the dial paints its own colour.
-        matSpec.rgb = vec3(0.05);
-        matGloss.x = 60.0;
+        sp.rgb = vec3(0.05);
+        gl.x = 60.0;
     } else if (b == 1) {
         // Brass, turned and brushed: fine streaks along the part move the
         // highlight's strength and width.
-        matDark.rgb = matLight.rgb = srgb(vec3(0.788, 0.635, 0.153)) * 0.25;
-        matSpec.rgb = srgb(vec3(0.91, 0.78, 0.42));
-        matGloss = vec4(70.0, 50.0, 0.25, 0.0);
+        dk.rgb = lt.rgb = srgb(vec3(0.788, 0.635, 0.153)) * 0.25;
+        sp.rgb = srgb(vec3(0.91, 0.78, 0.42));
+        gl = vec4(70.0, 50.0, 0.25, 0.0);
     } else if (b <= 4) {
         // Walnut: grain running down the boards, rings bent by the noise;
         // the carvings lighter; the roof in staggered shingle rows.
         bool carved = b == 3;
-        matDark = vec4(srgb(carved ? vec3(0.36, 0.24, 0.14) : vec3(0.17, 0.095, 0.055)), 0.45);
-        matLight = vec4(srgb(carved ? vec3(0.50, 0.35, 0.21) : vec3(0.29, 0.175, 0.10)), 0.0);
-        matSpec.a = 0.55;
+        dk = vec4(srgb(carved ? vec3(0.36, 0.24, 0.14) : vec3(0.17, 0.095, 0.055)), 0.45);
+        lt = vec4(srgb(carved ? vec3(0.50, 0.35, 0.21) : vec3(0.29, 0.175, 0.10)), 0.0);
+        sp.a = 0.55;
         if (b == 4) {
-            matDark = matLight = vec4(srgb(vec3(0.20, 0.11, 0.06)), 0.0);
-            matSpec.a = 0.0;
-            matGloss.w = 1.0;
+            dk = lt = vec4(srgb(vec3(0.20, 0.11, 0.06)), 0.0);
+            sp.a = 0.0;
+            gl.w = 1.0;
         }
     } else if (b == 5) {
         // Ink: blued steel and black paint.
-        matDark.rgb = matLight.rgb = srgb(vec3(0.04, 0.04, 0.05));
-        matSpec.rgb = vec3(0.16, 0.19, 0.3);
-        matGloss.x = 90.0;
+        dk.rgb = lt.rgb = srgb(vec3(0.04, 0.04, 0.05));
+        sp.rgb = vec3(0.16, 0.19, 0.3);
+        gl.x = 90.0;
     } else {
         // Cast iron of the pine-cone weights.
-        matDark.rgb = srgb(vec3(0.10, 0.09, 0.085)) * 0.8;
-        matLight = vec4(srgb(vec3(0.10, 0.09, 0.085)) * 1.2, 1.0);
-        matSpec.rgb = vec3(0.12, 0.12, 0.13);
-        matGloss.x = 30.0;
+        dk.rgb = srgb(vec3(0.10, 0.09, 0.085)) * 0.8;
+        lt = vec4(srgb(vec3(0.10, 0.09, 0.085)) * 1.2, 1.0);
+        sp.rgb = vec3(0.12, 0.12, 0.13);
+        gl.x = 30.0;
     }
+    matDark = vec4(dk.rgb, gl.x);
+    matLight = lt.rgb;
+    matSpec = sp.rgb;
 }
 
 // Pattern coordinate of band b at the part's resting point q.
@@ -130,11 +143,11 @@ void main() {
     // The light of the moment: the lamp comes up slowly out of the dark, and
     // a little more as the clock is revealed; its flame flickers a little.
     float gain = 0.35 + 0.65 * smoothstep(0.5, 8.0, iTime) + 0.4 * smoothstep(10.0, 14.0, iTime);
-    float flicker = 1.0 + 0.05 * sin(iTime * 11.0) * sin(iTime * 4.3 + 1.0);
+    float flicker = 1.0 + 0.05 * sine(iTime * 11.0) * sine(iTime * 4.3 + 1.0);
     // The title appears behind a slow left-to-right sweep of light (see
     // intro.frag) and leaves as the camera swoops in.
     float titleOut = 1.0 - smoothstep(15.0, 15.35, iTime);
-    lampNow = vec4(gain * flicker, gain, titleOut, iTime);
+    lampNow = vec3(gain * flicker, gain, titleOut);
     pulse = 1.0 + 0.35 * exp(-fract(iTime * 2.0) * 5.0);
     // The flash as the camera lands and the drum hits (15.5 s), the sink into
     // the dark before the cut, and how far intro.post.frag has pushed the
@@ -145,8 +158,9 @@ void main() {
     // One swing per beat, the bob at an end of its swing on every tick: at
     // the tick (even beats) on the left, at the tock on the right, following
     // the stereo placement of the two sounds.
-    float a = -kSwing * cos(PI * (kStart + iTime) * 2.0);
-    float c = cos(a), s = sin(a);
+    // The angle is small: short series for its cosine and sine.
+    float a = -kSwing * sine(PI * (kStart + iTime) * 2.0 + 0.5 * PI);
+    float c = 1.0 - 0.5 * a * a, s = a - a * a * a * (1.0 / 6.0);
     swingDir = vec2(s, -c);
 
     if (objId == 0) {
