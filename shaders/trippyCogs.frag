@@ -51,14 +51,12 @@ vec2 waveSin(vec2 x) {
     return 4.0 * f * (1.0 - abs(f));
 }
 
-// Flat profile of one wheel of pitch radius 0.5: n teeth by polar
-// repetition, straight flanks at the 20 degree pressure angle, a root fillet,
-// spokes cut as rounded windows, and the arbor hole. W holds 1/n, the teeth
-// and spokes per turn, and the wheel's angle; spokeSec is the spoke angle.
-float gear2D(vec2 p, vec4 W, float spokeSec, float ang) {
+// Flat profile of one wheel of pitch radius 0.5, at polar position (r, a)
+// from its centre, a measured from the wheel's own zero: n teeth by polar
+// repetition, straight flanks at the 20 degree pressure angle and a root
+// fillet. W holds 1/n and the teeth per turn.
+float teeth(float r, float a, vec4 W) {
     float m = W.x;
-    float r = length(p);
-    float a = fastAtan(p.y, p.x) - ang;
     float la = (a * W.y - floor(a * W.y + 0.5)) * (TAU * m);  // |la| <= pi/n
     float l2 = la * la;
     vec2 q = r * vec2(1.0 - 0.5 * l2, la - la * l2 * (1.0 / 6.0));
@@ -67,7 +65,16 @@ float gear2D(vec2 p, vec4 W, float spokeSec, float ang) {
     float root = r - (0.5 - 1.25 * m);
     // Root fillet: a smooth minimum of radius k = m / 4.
     float h = clamp(0.5 + (tooth - root) * (2.0 / m), 0.0, 1.0);
-    float d = tooth + (root - tooth) * h - 0.25 * m * h * (1.0 - h);
+    return tooth + (root - tooth) * h - 0.25 * m * h * (1.0 - h);
+}
+
+// The whole wheel: its teeth, spokes cut as rounded windows, and the arbor
+// hole. W also holds the spokes per turn; spokeSec is the spoke angle.
+float gear2D(vec2 p, vec4 W, float spokeSec, float ang) {
+    float m = W.x;
+    float r = length(p);
+    float a = fastAtan(p.y, p.x) - ang;
+    float d = teeth(r, a, W);
     // Windows between the spokes: a rounded box across (radius, distance
     // from the nearest spoke).
     float sy = r * abs(a * W.z - floor(a * W.z + 0.5)) * spokeSec;
@@ -114,9 +121,11 @@ float drawLayer(int k, inout vec3 A, inout float M) {
     // meshing with its four neighbours (an even tooth count makes the
     // neighbours' angle -ang + pi/n on every side). A point is covered by
     // its own cell's wheel or by the teeth of the neighbour across a near
-    // cell edge; that neighbour's profile is worked out only within reach
-    // of its teeth and their glow. Further off, its tip circle is close
-    // enough for the soft shadow it casts.
+    // cell edge; that neighbour's profile counts only within reach of its
+    // teeth and their glow. Further off, its tip circle is close enough for
+    // the soft shadow it casts. Both neighbours are worked out in straight
+    // code, teeth only: cheaper than a loop over whole wheels, which ran its
+    // windows for every neighbour and carried its results from turn to turn.
     float m = W.x;
     float glowW = px * 1.2 + 0.008;
     vec2 c0 = floor(q + 0.5);
@@ -126,22 +135,26 @@ float drawLayer(int k, inout vec3 A, inout float M) {
     bvec3 gone = lessThan(vec3(hash12(c0 + L1.w), hash12(c0 + vec2(o.x, 0.0) + L1.w),
                                hash12(c0 + vec2(0.0, o.y) + L1.w)), vec3(0.38));
     bvec2 nearEdge = greaterThan(abs(f), vec2(0.5 - m - px - 4.0 * glowW));
-    int tries = 1 + int(nearEdge.x) + int(nearEdge.y);
-    float d = 1.0;
+    // Neighbours turn the other way: an even tooth count makes their angle
+    // -ang + pi/n on every side.
+    bool odd = mod(c0.x + c0.y, 2.0) >= 0.5;
+    float angOwn = odd ? PI * m - W.w : W.w;
+    float angNext = odd ? W.w : PI * m - W.w;
+    float d = gone.x ? 1.0 : gear2D(f, W, L2.w, angOwn);
+    // A neighbour's centre is at least half a cell away, beyond the reach of
+    // its windows and hole: only its teeth can cover this cell.
+    vec2 px1 = vec2(f.x - o.x, f.y), py1 = vec2(f.x, f.y - o.y);
+    vec2 rn = vec2(length(px1), length(py1));
+    float dX = teeth(rn.x, fastAtan(px1.y, px1.x) - angNext, W);
+    float dY = teeth(rn.y, fastAtan(py1.y, py1.x) - angNext, W);
+    dX = nearEdge.x && !gone.y ? dX : 1.0;
+    dY = nearEdge.y && !gone.z ? dY : 1.0;
     vec2 gc = c0;
-    int j = 0;
-    do {
-        bool side = j == 1 && nearEdge.x;
-        vec2 c = c0 + (j == 0 ? vec2(0.0) : (side ? vec2(o.x, 0.0) : vec2(0.0, o.y)));
-        float ga = mod(c.x + c.y, 2.0) < 0.5 ? W.w : PI * m - W.w;
-        float dk = gear2D(q - c, W, L2.w, ga);
-        dk = (j == 0 ? gone.x : (side ? gone.y : gone.z)) ? 1.0 : dk;
-        gc = dk < d ? c : gc;
-        d = min(d, dk);
-        j++;
-    } while (j < tries);
-    vec2 af = 1.0 - abs(f);
-    vec2 tip = vec2(length(vec2(af.x, f.y)), length(vec2(f.x, af.y))) - 0.5 - m;
+    gc = dX < d ? c0 + vec2(o.x, 0.0) : gc;
+    d = min(d, dX);
+    gc = dY < d ? c0 + vec2(0.0, o.y) : gc;
+    d = min(d, dY);
+    vec2 tip = rn - 0.5 - m;
     tip = vec2(gone.y ? 1.0 : tip.x, gone.z ? 1.0 : tip.y);
     float dShade = min(d, min(tip.x, tip.y));
 
