@@ -142,18 +142,19 @@ float drawLayer(int k, inout vec3 A, inout float M) {
     float angNext = odd ? W.w : PI * m - W.w;
     float d = gone.x ? 1.0 : gear2D(f, W, L2.w, angOwn);
     // A neighbour's centre is at least half a cell away, beyond the reach of
-    // its windows and hole: only its teeth can cover this cell.
+    // its windows and hole: only its teeth can cover this cell. Only the
+    // neighbour across the nearer edge is worked out: both centres are
+    // over 0.7 away near the diagonal, where their teeth (0.5 + m at most)
+    // could both matter, so there the farther one adds no more than a trace
+    // of glow.
     vec2 px1 = vec2(f.x - o.x, f.y), py1 = vec2(f.x, f.y - o.y);
     vec2 rn = vec2(length(px1), length(py1));
-    float dX = teeth(rn.x, fastAtan(px1.y, px1.x) - angNext, W);
-    float dY = teeth(rn.y, fastAtan(py1.y, py1.x) - angNext, W);
-    dX = nearEdge.x && !gone.y ? dX : 1.0;
-    dY = nearEdge.y && !gone.z ? dY : 1.0;
-    vec2 gc = c0;
-    gc = dX < d ? c0 + vec2(o.x, 0.0) : gc;
-    d = min(d, dX);
-    gc = dY < d ? c0 + vec2(0.0, o.y) : gc;
-    d = min(d, dY);
+    bool acrossX = abs(f.x) > abs(f.y);
+    vec2 pn = acrossX ? px1 : py1;
+    float dn = teeth(acrossX ? rn.x : rn.y, fastAtan(pn.y, pn.x) - angNext, W);
+    dn = (acrossX ? nearEdge.x && !gone.y : nearEdge.y && !gone.z) ? dn : 1.0;
+    vec2 gc = dn < d ? c0 + (acrossX ? vec2(o.x, 0.0) : vec2(0.0, o.y)) : c0;
+    d = min(d, dn);
     vec2 tip = rn - 0.5 - m;
     tip = vec2(gone.y ? 1.0 : tip.x, gone.z ? 1.0 : tip.y);
     float dShade = min(d, min(tip.x, tip.y));
