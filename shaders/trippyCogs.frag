@@ -32,6 +32,13 @@ float hash12(vec2 p) {
     return fract((p3.x + p3.y) * p3.z);
 }
 
+// smoothstep(0, 1, t): with its edges folded into t by a multiplication, as
+// the software rasteriser divides even by a constant.
+float ramp(float t) {
+    t = clamp(t, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
 // atan(y, x) from one division and a short polynomial (error about 1e-5):
 // a third of the built-in's work, and it runs for every wheel tried.
 float fastAtan(float y, float x) {
@@ -64,7 +71,7 @@ float teeth(float r, float a, vec4 W) {
     float tooth = max((abs(q.y) - halfW) * 0.94, q.x - (0.5 + m));
     float root = r - (0.5 - 1.25 * m);
     // Root fillet: a smooth minimum of radius k = m / 4.
-    float h = clamp(0.5 + (tooth - root) * (2.0 / m), 0.0, 1.0);
+    float h = clamp(0.5 + (tooth - root) * (W.y * (2.0 * TAU)), 0.0, 1.0);  // 2 / m
     return tooth + (root - tooth) * h - 0.25 * m * h * (1.0 - h);
 }
 
@@ -112,7 +119,7 @@ float drawLayer(int k, inout vec3 A, inout float M) {
     float a = gTh + F.x;
     a = abs(a - F.y * floor(a * F.z) - 0.5 * F.y);
     float a2 = a * a;                         // a <= pi/5: short series
-    vec2 kp = gR * vec2(1.0 - a2 * (0.5 - a2 / 24.0), a * (1.0 - a2 / 6.0 * (1.0 - a2 / 20.0)));
+    vec2 kp = gR * vec2(1.0 - a2 * (0.5 - a2 * (1.0 / 24.0)), a * (1.0 - a2 * (1.0 / 6.0) * (1.0 - a2 * (1.0 / 20.0))));
     kp += GC.w * waveSin(kp.yx * 9.0 + S.xy);  // heat haze
     vec2 q = kp * F.w + S.zw;
     float px = gPxs * F.w;                    // one pixel in lattice units
@@ -163,16 +170,18 @@ float drawLayer(int k, inout vec3 A, inout float M) {
     // the lattice plane (the fold and warp turn and mirror it).
     vec2 qx = dFdx(q), qy = dFdy(q);
     float dx = dFdx(d), dy = dFdy(d);
-    vec2 g = vec2(dx * qy.y - dy * qx.y, qx.x * dy - qy.x * dx) / (qx.x * qy.y - qx.y * qy.x);
-    float bev = 1.0 - smoothstep(0.0, 0.05, -d);
+    vec2 g = vec2(dx * qy.y - dy * qx.y, qx.x * dy - qy.x * dx) * (1.0 / (qx.x * qy.y - qx.y * qy.x));
+    float bev = 1.0 - ramp(-d * 20.0);
     vec2 lq = q - gc;
     vec3 nrm = vec3(-g * 1.2 * bev + lq * 0.18 * (1.0 - bev), 1.0);
     nrm *= inversesqrt(dot(nrm, nrm));
     vec3 rv = vec3(2.0 * nrm.z * nrm.xy, 2.0 * nrm.z * nrm.z - 1.0);   // the view ray, reflected
     // Faces turned on a lathe: fine concentric grooves light up in a streak
     // through the centre, along the light's direction (|L1.xy| = 1/1.2806).
-    float st = dot(lq, L1.xy) * 1.2806 * inversesqrt(dot(lq, lq) + 1e-8);
-    st *= st; st *= st; st *= st;                     // ^8
+    // Only even powers of the cosine are used, so its square needs no root.
+    float sl = dot(lq, L1.xy) * 1.2806;
+    float st = sl * sl / (dot(lq, lq) + 1e-8);        // ^2
+    st *= st; st *= st;                               // ^8
     float streak = st * st * st * (1.0 - bev);        // ^24
     float s1 = max(dot(rv, L1.xyz), 0.0);
     float s2 = max(dot(rv, L2.xyz), 0.0);
@@ -185,7 +194,7 @@ float drawLayer(int k, inout vec3 A, inout float M) {
     // A thin glowing outline that flares with the music.
     vec3 glow = GC.rgb * exp(-max(d, 0.0) / glowW);
     // The layer shades what lies beneath it near its edges.
-    float shade = 1.0 - 0.7 * TA.a * (1.0 - smoothstep(0.0, 0.25, dShade));
+    float shade = 1.0 - 0.7 * TA.a * (1.0 - ramp(dShade * 4.0));
     A += M * (lit * cover + glow);
     M *= shade * (1.0 - cover);
     float mq = max(M, M + gToPartner.x * dFdx(M));
@@ -222,13 +231,13 @@ void main() {
     vec3 col = A + M * gBg;
 
     // Vignette, then filmic tone map, gamma and dither.
-    vec2 vq = uv / vec2(1.8, 1.0) - 0.5;
+    vec2 vq = uv * vec2(1.0 / 1.8, 1.0) - 0.5;
     col *= 1.0 - 0.6 * dot(vq, vq);
     col = max(col, 0.0);
     col = clamp((col * (2.51 * col + 0.03)) / (col * (2.43 * col + 0.59) + 0.14), 0.0, 1.0);
     // Gamma 1/2.2 from two square roots (within 0.6 of a step of 8 bits).
     vec3 g1 = sqrt(col);
     col = 0.999 * g1 + 0.073 * sqrt(g1) - 0.072 * col;
-    col += (hash12(gl_FragCoord.xy + fract(iTime) * 91.7) - 0.5) / 255.0;
+    col += (hash12(gl_FragCoord.xy + fract(iTime) * 91.7) - 0.5) * (1.0 / 255.0);
     fragColor = vec4(col, 1.0);
 }
