@@ -39,6 +39,9 @@ const vec2 DOOR_C = vec2(0.0, 0.04); // centre of the door arch's circle
 const float DOOR_A = 0.15;          // half width of the opening
 const float DOOR_LOW = 0.2;         // depth of the opening below DOOR_C
 
+// Divisions, even by a constant, are written as products where they can
+// be: the software rasteriser divides in earnest.
+
 // Paint colours, already linear (sRGB values squared and a little more,
 // folded by the compiler).
 vec3 lin(vec3 srgb) { return pow(srgb, vec3(2.2)); }
@@ -80,7 +83,7 @@ float grain(vec2 q, float seed) {
 
 float sdSegment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
-    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+    return length(pa - ba * clamp(dot(pa, ba) * (1.0 / dot(ba, ba)), 0.0, 1.0));
 }
 
 // The door opening: a round arch over a rectangle, q relative to DOOR_C.
@@ -102,7 +105,7 @@ float sdFlower(vec2 q, float r, bool six) {
 // Pointed leaf from a to b of half width w (a parabola for the swell).
 float sdLeaf(vec2 q, vec2 a, vec2 b, float w) {
     vec2 ba = b - a;
-    float h = clamp(dot(q - a, ba) / dot(ba, ba), 0.0, 1.0);
+    float h = clamp(dot(q - a, ba) * (1.0 / dot(ba, ba)), 0.0, 1.0);
     return length(q - a - ba * h) - w * 4.0 * h * (1.0 - h);
 }
 
@@ -124,11 +127,11 @@ void main() {
     // ---- where the pixel lies: roof, carved board under it, or the gable
     float ax = abs(p.x);
     float roofY = 0.5 - 0.48 * ax;
-    float along = (ax + (0.5 - p.y) * 0.48) / 1.1; // distance along the slope
-    float s = fract(along / 0.045) - 0.5;
+    float along = (ax + (0.5 - p.y) * 0.48) * (1.0 / 1.1); // distance along the slope
+    float s = fract(along * (1.0 / 0.045)) - 0.5;
     float boardLow = roofY - 0.075 - sqrt(max(0.0, 0.25 - s * s)) * 0.045;
-    float plank = (p.x + 0.9) / 0.1;
-    float row = floor((p.y - roofY) / 0.018);
+    float plank = (p.x + 0.9) * 10.0;
+    float row = floor((p.y - roofY) * (1.0 / 0.018));
     bool onRoof = p.y > roofY;
     bool onBoard = !onRoof && p.y > boardLow;
 
@@ -140,11 +143,12 @@ void main() {
     float X = -ax;
     float den = doors.x * D + X * doors.y;
     float u = D * (X + DOOR_A) / (abs(den) < 1e-4 ? 1e-4 : den);
-    float sc = D / (D - u * doors.y);
-    float y = p.y / sc;
+    float dz = D - u * doors.y;
+    float sc = D / dz;
+    float y = p.y * dz * (1.0 / D);
     vec2 dq = vec2(-DOOR_A + u, y) - DOOR_C;
     float dshape = max(max(sdArch(dq) + 0.004, dq.x - 0.002), -u);
-    bool doorHere = D - u * doors.y > 0.05 && u > -0.02 && u < DOOR_A + 0.02;
+    bool doorHere = dz > 0.05 && u > -0.02 && u < DOOR_A + 0.02;
     float doorCover = doorHere ? cover(dshape * sc) : 0.0;
 
     // One wood grain, for whichever surface this pixel shows.
@@ -162,8 +166,8 @@ void main() {
     vec3 col = (onRoof ? lin(vec3(0.42, 0.25, 0.14)) : onBoard ? boardBase : plankBase) * gr;
     // Shingles: rows of rounded wooden tiles along the slope, under the
     // wallpapered wall of the room.
-    float sx = fract(along / 0.03 + 0.5 * row) - 0.5;
-    vec3 roof = col * (0.55 + 0.45 * ss((fract((p.y - roofY) / 0.018) + 0.6 * sx * sx) * 2.857));
+    float sx = fract(along * (1.0 / 0.03) + 0.5 * row) - 0.5;
+    vec3 roof = col * (0.55 + 0.45 * ss((fract((p.y - roofY) * (1.0 / 0.018)) + 0.6 * sx * sx) * 2.857));
     roof = mix(roof, wall, cover(roofY + 0.055 - p.y));
     roof = mix(roof, boardBase, cover(p.y - roofY - px));
     // Dark walnut board with a painted gold line, drilled holes and a
@@ -186,7 +190,7 @@ void main() {
     // The 24 rays come from cos(24 a), the real part of the direction
     // raised to the 24th power by squaring: no angle is computed. Near an
     // edge between rays, cos(24 a) r / 24 is the distance to it.
-    vec2 z1 = q / max(r, 1e-6);
+    vec2 z1 = q * (1.0 / max(r, 1e-6));
     vec2 z2 = vec2(z1.x * z1.x - z1.y * z1.y, 2.0 * z1.x * z1.y);
     vec2 z4 = vec2(z2.x * z2.x - z2.y * z2.y, 2.0 * z2.x * z2.y);
     vec2 z8 = vec2(z4.x * z4.x - z4.y * z4.y, 2.0 * z4.x * z4.y);
@@ -236,7 +240,7 @@ void main() {
     float dr = length(p - vec2(0.0, -0.93));
     float ring = abs(dr - 0.6);
     // A rounded brass ring: bright along its crest, darker at its sides.
-    float crest = min(ring / 0.025, 1.0);
+    float crest = min(ring * 40.0, 1.0);
     vec3 brass = lin(vec3(0.74, 0.58, 0.26)) * (1.2 - 0.75 * crest * crest);
     float face = cover(dr - 0.575);
     col = mix(col, lin(vec3(0.2, 0.12, 0.06)), cover(dr - 0.64) * 0.6 * (1.0 - face));
@@ -268,7 +272,7 @@ void main() {
     float duv = px / size;
     vec4 b = birdTexel(birdUv + duv * vec2(-0.25, 0.25)) + birdTexel(birdUv + duv * vec2(0.25, -0.25));
     b *= 0.5;
-    b.rgb /= max(b.a, 0.35);
+    b.rgb *= 1.0 / max(b.a, 0.35);
     b.rgb *= b.rgb * (0.75 + 0.25 * b.rgb);
     // Its shadow on what lies behind it, softened by the key's ramp.
     float shadow = ss(birdTexel(shadeUv).a) * doors.w;
@@ -311,17 +315,18 @@ void main() {
     vec3 fx = vec3(0.0);
     vec2 o = p - notes.xy;
     float ro = length(o);
+    // The arcs keep inside a wedge of half angle 0.55 around the beak's
+    // direction, the same for every note.
+    vec2 ob = vec2(dot(o, turn.xy), turn.x * o.y - turn.y * o.x);
+    float wedge = dot(vec2(ob.x, abs(ob.y)), vec2(-0.5227, 0.8525));
     int i = 0;
     do {
         float age = i == 0 ? notes.z : notes.w;
         vec2 fade = i == 0 ? noteFade.xy : noteFade.zw;
         float fk = (i == 0 ? turn.z : turn.w) * 10.0;
-        // Three arcs widening to the right of the beak, inside a wedge of
-        // half angle 0.55 around the beak's direction; only the nearest arc
+        // Three arcs widening to the right of the beak; only the nearest arc
         // can touch the pixel.
-        vec2 ob = vec2(dot(o, turn.xy), turn.x * o.y - turn.y * o.x);
-        float wedge = dot(vec2(ob.x, abs(ob.y)), vec2(-0.5227, 0.8525));
-        float k = clamp(floor((ro - age * 0.45) / 0.035 + 0.5), 0.0, 2.0);
+        float k = clamp(floor((ro - age * 0.45) * (1.0 / 0.035) + 0.5), 0.0, 2.0);
         fx += lin(YOLK) * cover(max(abs(ro - age * 0.45 - k * 0.035) - 0.006, wedge)) * fade.x;
         // Petals: ten thrown out and up in a fan, falling, spinning, in the
         // bird's colours. Each keeps to its own slice of the fan, so only
@@ -335,32 +340,37 @@ void main() {
         float h = hash1(fk + j);
         float ang = -0.56 + 0.198 * (j + 0.3 + 0.4 * h);
         float dist = (0.5 + 0.5 * fract(h * 7.13)) * age * (1.0 - 0.35 * age);
-        float el = length(e);
+        float ee = dot(e, e);
+        float ie = inversesqrt(max(ee, 1e-12));
         // Across the fan, a step in the stand-in is sa^2 / el^2 radians.
-        vec2 lq = vec2(el - dist, (a - ang) * sa * sa / max(el, 1e-6));
+        vec2 lq = vec2(ee * ie - dist, (a - ang) * sa * sa * ie);
         float spin = age * (4.0 + 6.0 * fract(h * 3.71)) + fk + j;
         float cs = fsin(spin + 1.5707963), sn = fsin(spin);
-        lq = vec2(cs * lq.x - sn * lq.y, sn * lq.x + cs * lq.y);
+        // The petal is 2.2 times narrower across than along once it is
+        // spun: its size is |lq|^2 plus 2.2^2 - 1 times the square of the
+        // turned point's second coordinate (the turn keeps lengths).
+        float ly = sn * lq.x + cs * lq.y;
         float hue = fract(h * 11.3);
         vec3 pc = hue < 0.25 ? lin(vec3(0.83, 0.24, 0.21)) : hue < 0.5 ? lin(YOLK) : hue < 0.75 ? lin(vec3(0.25, 0.6, 0.35)) : lin(vec3(0.18, 0.55, 0.54));
-        col = mix(col, pc * (0.8 + 0.4 * lamp), cover(length(lq * vec2(1.0, 2.2)) - 0.016) * fade.y);
+        col = mix(col, pc * (0.8 + 0.4 * lamp), cover(sqrt(dot(lq, lq) + 3.84 * ly * ly) - 0.016) * fade.y);
     } while (++i < noteCount);
     // A glint on the brass frame, one for each falling glass note after the
     // second call.
     vec2 g = abs(p - glint.xy);
     vec3 sg = vec3(300.0 * g.x + 30.0 * g.y, 300.0 * g.y + 30.0 * g.x, 60.0 * length(g));
     // exp(-x) is approximated by 1 / (1 + x + x^2/2 + x^3/6).
-    vec3 fall = 1.0 / (1.0 + sg * (1.0 + sg * (0.5 + sg * 0.16667)));
-    float star = fall.x + fall.y + fall.z;
+    // The three fractions are summed over one common denominator.
+    vec3 den3 = 1.0 + sg * (1.0 + sg * (0.5 + sg * 0.16667));
+    float star = (den3.y * den3.z + den3.x * den3.z + den3.x * den3.y) / (den3.x * den3.y * den3.z);
     col += fx + lin(vec3(1.0, 0.9, 0.7)) * star * glint.z;
 
     // Vignette, then tone mapping (a filmic curve), gamma (a close fit of
     // the 1/2.2 power from two square roots) and a dither.
-    vec2 v = (screen - vec2(0.9, 0.5)) / vec2(0.9, 0.5);
+    vec2 v = (screen - vec2(0.9, 0.5)) * vec2(1.0 / 0.9, 2.0);
     col *= 1.5 - 0.33 * dot(v, v);
     col = clamp((col * (2.51 * col + 0.03)) / (col * (2.43 * col + 0.59) + 0.14), 0.0, 1.0);
     vec3 r2 = sqrt(col);
     col = 0.98026 * r2 + 0.08312 * sqrt(r2) - 0.06501 * col;
-    col += (hash1(dot(screen, vec2(1000.0, 1731.0)) + fract(notes.z) * 13.0) - 0.5) / 255.0;
+    col += (hash1(dot(screen, vec2(1000.0, 1731.0)) + fract(notes.z) * 13.0) - 0.5) * (1.0 / 255.0);
     fragColor = vec4(col, 1.0);
 }
