@@ -29,7 +29,7 @@ flat in vec4 doors;
 flat in vec4 notes;
 flat in vec4 noteFade;
 flat in vec4 glint;
-flat in vec4 turn;
+flat in vec4 turn;     // cos and sin of the bird's bow, number of the last note, 1 / perch length^2
 flat in vec4 shades;
 flat in int noteCount;
 
@@ -102,12 +102,16 @@ float sdFlower(vec2 q, float r, bool six) {
     return l - r * (0.62 + 0.38 * sqrt(max(0.5 + 0.5 * cn, 0.0)));
 }
 
-// Pointed leaf from a to b of half width w (a parabola for the swell).
-float sdLeaf(vec2 q, vec2 a, vec2 b, float w) {
-    vec2 ba = b - a;
-    float h = clamp(dot(q - a, ba) * (1.0 / dot(ba, ba)), 0.0, 1.0);
+// Pointed leaf from a to a + ba of half width w (a parabola for the
+// swell); iba is 1 / |ba|^2.
+float sdLeaf(vec2 q, vec2 a, vec2 ba, float iba, float w) {
+    float h = clamp(dot(q - a, ba) * iba, 0.0, 1.0);
     return length(q - a - ba * h) - w * 4.0 * h * (1.0 - h);
 }
+// The three leaves on each side, from their stalk to their tip.
+const vec2 LEAF1_A = vec2(0.38, -0.14), LEAF1_B = vec2(0.3, -0.04);
+const vec2 LEAF2_A = vec2(0.44, -0.2), LEAF2_B = vec2(0.56, -0.12);
+const vec2 LEAF3_A = vec2(0.62, 0.0), LEAF3_B = vec2(0.74, 0.1);
 
 // One sample of the drawing, keyed out of its black: colour and coverage.
 // texelFetch never reads the texture's border colour.
@@ -205,8 +209,15 @@ void main() {
     // cream ones, green leaves on a curling stem.
     vec2 f = vec2(ax, p.y);
     float stem = max(max(abs(length(f - vec2(0.62, -0.32)) - 0.3) - 0.006, -(f.y + 0.32)), f.x - 0.62);
-    float leaves = min(sdLeaf(f, vec2(0.38, -0.14), vec2(0.3, -0.04), 0.03), sdLeaf(f, vec2(0.44, -0.2), vec2(0.56, -0.12), 0.028));
-    leaves = min(leaves, sdLeaf(f, vec2(0.62, 0.0), vec2(0.74, 0.1), 0.03));
+    // The leaves lie apart across the wall, so only the one in the pixel's
+    // column can be near it: that one is drawn.
+    bool leaf1 = f.x < 0.41, leaf2 = f.x < 0.59;
+    vec2 la = leaf1 ? LEAF1_A : leaf2 ? LEAF2_A : LEAF3_A;
+    vec2 lba = leaf1 ? LEAF1_B - LEAF1_A : leaf2 ? LEAF2_B - LEAF2_A : LEAF3_B - LEAF3_A;
+    float liba = leaf1 ? 1.0 / dot(LEAF1_B - LEAF1_A, LEAF1_B - LEAF1_A)
+               : leaf2 ? 1.0 / dot(LEAF2_B - LEAF2_A, LEAF2_B - LEAF2_A)
+                       : 1.0 / dot(LEAF3_B - LEAF3_A, LEAF3_B - LEAF3_A);
+    float leaves = sdLeaf(f, la, lba, liba, leaf1 || !leaf2 ? 0.03 : 0.028);
     vec3 green = leaves < stem ? lin(vec3(0.25, 0.6, 0.33)) * (0.8 + 0.2 * ss(leaves * -50.0)) : lin(vec3(0.18, 0.42, 0.2));
     col = mix(col, green, cover(min(stem, leaves)));
     // The flowers lie apart, so only the nearest one (for its size) is
@@ -277,7 +288,8 @@ void main() {
     // Its shadow on what lies behind it, softened by the key's ramp.
     float shadow = ss(birdTexel(shadeUv).a) * doors.w;
     // The perch: a turned wooden rod from the opening's sill to the bird.
-    float perchD = sdSegment(p, vec2(0.0, -0.15), perch.xy) - 0.011 * persp;
+    vec2 perchA = p - vec2(0.0, -0.15), perchBa = perch.xy - vec2(0.0, -0.15);
+    float perchD = length(perchA - perchBa * clamp(dot(perchA, perchBa) * turn.w, 0.0, 1.0)) - 0.011 * persp;
     vec3 perchCol = lin(vec3(0.5, 0.3, 0.15)) * gr * (0.7 + 0.5 * ss(perchD * -125.0));
 
     // Inside the opening: back wall, then the bird while it is inside.
@@ -312,7 +324,7 @@ void main() {
 
     // ---- sound arcs and a burst of petals from the beak on each of the
     // last two notes
-    vec3 fx = vec3(0.0);
+    float arcs = 0.0;
     vec2 o = p - notes.xy;
     float ro = length(o);
     // The arcs keep inside a wedge of half angle 0.55 around the beak's
@@ -323,11 +335,11 @@ void main() {
     do {
         float age = i == 0 ? notes.z : notes.w;
         vec2 fade = i == 0 ? noteFade.xy : noteFade.zw;
-        float fk = (i == 0 ? turn.z : turn.w) * 10.0;
+        float fk = (turn.z - float(i)) * 10.0;   // the note's number, for its petals' seeds
         // Three arcs widening to the right of the beak; only the nearest arc
         // can touch the pixel.
         float k = clamp(floor((ro - age * 0.45) * (1.0 / 0.035) + 0.5), 0.0, 2.0);
-        fx += lin(YOLK) * cover(max(abs(ro - age * 0.45 - k * 0.035) - 0.006, wedge)) * fade.x;
+        arcs += cover(max(abs(ro - age * 0.45 - k * 0.035) - 0.006, wedge)) * fade.x;
         // Petals: ten thrown out and up in a fan, falling, spinning, in the
         // bird's colours. Each keeps to its own slice of the fan, so only
         // the one in the pixel's direction is looked at.
@@ -362,7 +374,7 @@ void main() {
     // The three fractions are summed over one common denominator.
     vec3 den3 = 1.0 + sg * (1.0 + sg * (0.5 + sg * 0.16667));
     float star = (den3.y * den3.z + den3.x * den3.z + den3.x * den3.y) / (den3.x * den3.y * den3.z);
-    col += fx + lin(vec3(1.0, 0.9, 0.7)) * star * glint.z;
+    col += lin(YOLK) * arcs + lin(vec3(1.0, 0.9, 0.7)) * star * glint.z;
 
     // Vignette, then tone mapping (a filmic curve), gamma (a close fit of
     // the 1/2.2 power from two square roots) and a dither.

@@ -22,7 +22,7 @@ flat out vec4 doors;    // cos and sin of the doors' turn, the lamp's centre x, 
 flat out vec4 notes;    // the beak (xy), ages of the last two notes
 flat out vec4 noteFade; // per note: arcs' strength and petals' fade
 flat out vec4 glint;    // the newest glint: position (xy), strength; bird-inside flag
-flat out vec4 turn;     // cos and sin of the bird's bow, petal seeds of the two notes
+flat out vec4 turn;     // cos and sin of the bird's bow, number of the last note, 1 / perch length^2
 flat out vec4 shades;   // dimming of the bird inside, light on the left and right door, doors' front showing
 flat out int noteCount; // notes with something on screen (at least one turn)
 
@@ -121,7 +121,9 @@ void main() {
     vec2 fade = (1.0 - smoothstep(0.9, 1.5, age)) * step(0.0, age);
     noteFade = vec4(arcs.x, fade.x, arcs.y, fade.y);
     noteCount = age.y < 1.5 && age.y > 0.0 ? 2 : 1;
-    turn = vec4(c, s, last, last - 1.0);
+    // The perch runs from the opening's sill to perch.xy.
+    vec2 perchBa = perch.xy - vec2(0.0, -0.15);
+    turn = vec4(c, s, last, 1.0 / dot(perchBa, perchBa));
     // Glints running down the brass frame on the four falling glass notes
     // after the second call (scene time 3.9, 4.4, 4.9, 5.4 s); each fades
     // before the next one starts.
