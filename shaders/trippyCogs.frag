@@ -130,9 +130,9 @@ float drawLayer(int k, inout vec3 A, inout float M) {
     // its own cell's wheel or by the teeth of the neighbour across a near
     // cell edge; that neighbour's profile counts only within reach of its
     // teeth and their glow. Further off, its tip circle is close enough for
-    // the soft shadow it casts. Both neighbours are worked out in straight
-    // code, teeth only: cheaper than a loop over whole wheels, which ran its
-    // windows for every neighbour and carried its results from turn to turn.
+    // the soft shadow it casts. The neighbour is worked out in straight
+    // code, teeth only: cheaper than a loop over whole wheels, which ran
+    // their windows too and carried its results from turn to turn.
     float m = W.x;
     float glowW = px * 1.2 + 0.008;
     vec2 c0 = floor(q + 0.5);
