@@ -25,12 +25,10 @@ uniform float iTime;
 in vec4 posU;  // position and texture u; on the backdrop the pixel's view direction
 in vec4 nrmV;  // normal and texture v
 in vec4 tng;   // tangent and the handedness of the map
-flat in vec4 eyeId;   // camera position, part id (0: the backdrop)
-flat in vec4 lamp;    // the lamp's position and strength
-flat in vec4 rim;     // the rim light's direction, the window's strength
+flat in vec4 eyeL;    // camera position, the lamp's strength
+flat in vec4 lampW;   // the lamp's position, the window's strength
 flat in vec4 metal0;  // the triangle's metal (see movementScene.vert)
 flat in vec4 metal1;
-flat in vec4 metal2;
 
 out vec4 fragColor;
 
@@ -117,15 +115,18 @@ vec3 brdf(vec3 n, vec3 v, vec3 l, vec3 f0, float rough) {
 }
 
 void main() {
-    vec3 eye = eyeId.xyz;
-    float id = eyeId.w;
-    bool bench = id == 0.0;
+    vec3 eye = eyeL.xyz;
+    bool bench = metal1.w == 0.0;
     vec3 wPos = posU.xyz;
     // The light of the moment (movementScene.vert): the lamp, the window's
-    // dusk light, the cool rim light.
-    vec3 lampPos = lamp.xyz, lampCol = kWarm * lamp.w;
-    vec3 winCol = vec3(0.65, 0.715, 1.3) * rim.w;
-    vec3 rimDir = rim.xyz;
+    // dusk light, and the cool rim light from behind the movement as the
+    // camera sees it, a little above.
+    vec3 lampPos = lampW.xyz, lampCol = kWarm * eyeL.w;
+    vec3 winCol = vec3(0.65, 0.715, 1.3) * lampW.w;
+    vec2 back = vec2(0.5, 0.0) - eye.xy;
+    float bb = dot(back, back);
+    back = bb > 1e-4 ? back * inversesqrt(bb) : vec2(1.0, 0.0);
+    vec3 rimDir = vec3(back * 0.8762159, 0.4819187);  // normalize(back, 0.55)
 
     // The bench: the view ray met with the bench's plane; the room beyond
     // its edge.
@@ -138,7 +139,7 @@ void main() {
     // at full HD; detail fades where the maps would be minified (no
     // shimmer). The maps are sampled nearest, wrapped by hand (the last one
     // a scene loads is clamped to a border).
-    vec2 t = vec2(posU.w, nrmV.w) * 0.5 + vec2(0.37, 0.11) * id;
+    vec2 t = vec2(posU.w, nrmV.w) * 0.5;
     vec2 tw = fract(t);
     vec3 col = texture(metalTex, tw).rgb;
     vec3 tn = texture(metalNormalTex, tw).rgb * 2.0 - 1.0;
@@ -148,9 +149,9 @@ void main() {
     col *= col;  // to linear (gamma 2)
 
     // The metal: reflectance, roughness and diffuse colour from the maps.
-    vec3 f0 = mix(vec3(dot(col, vec3(0.3, 0.5, 0.2))), col, metal0.a) * metal0.rgb + metal1.rgb;
-    float rough = mix(metal2.y, metal2.x, mix(0.6, specular, detail));
-    vec3 diff = col * metal1.a;
+    vec3 f0 = (mix(vec3(dot(col, vec3(0.3, 0.5, 0.2))), col, max(metal0.a, 0.0)) + max(-metal0.a, 0.0)) * metal0.rgb;
+    float rough = mix(metal1.z, metal1.y, mix(0.6, specular, detail));
+    vec3 diff = col * metal1.x;
     // Ruby: a red stone, glossy, with light caught inside (see tng in
     // movementScene.vert).
     bool ruby = abs(tng.w) > 1.467;
@@ -178,12 +179,12 @@ void main() {
     // faces, each band brushed in an arc, which reads as a band of light
     // turning in the lamp. The bench is flat.
     vec3 n = normalize(nrmV.xyz);
-    tn.xy *= detail * abs(metal2.z) * float(!bench);
+    tn.xy *= detail * abs(metal1.w);
     vec2 dir = vec2(0.94, 0.34);
     // (The bridges and the cock never turn. A stripe is 0.28 wide, 36 map
     // texels: the stripes fade out as they get finer than two pixels.)
     float s = dot(p.xy, dir) / 0.28;
-    tn.xy += dir * ((fract(s) - 0.5) * 0.28 * clamp(1.0 - max(fw.x, fw.y) / 18.0, 0.0, 1.0) * step(metal2.z, 0.0) * step(0.9, n.z));
+    tn.xy += dir * ((fract(s) - 0.5) * 0.28 * clamp(1.0 - max(fw.x, fw.y) / 18.0, 0.0, 1.0) * float(metal1.w < 0.0) * step(0.9, n.z));
     n = normalize(tng.xyz * tn.x + cross(n, tng.xyz) * (sign(tng.w) * tn.y) + n * tn.z);
     // Keep the highlights as wide as the pixel's spread of normals: no sparkle.
     vec3 dn = fwidth(n);
@@ -218,7 +219,7 @@ void main() {
     vec3 rf = reflect(-v, n);
     float iw = 1.0 / (1.0 + rough * 14.0);
     vec3 env = mix(vec3(0.025, 0.016, 0.01), kNight * 2.0, clamp(rf.z * 1.25 + 0.125, 0.0, 1.0));
-    env += vec3(0.00436, 0.00245, 0.00109) * lamp.w * clamp(-2.0 * rf.z, 0.0, 1.0);
+    env += vec3(0.00436, 0.00245, 0.00109) * eyeL.w * clamp(-2.0 * rf.z, 0.0, 1.0);
     env += lampCol * (0.0035 * clamp(rf.z * 0.8 + 0.2, 0.0, 1.0) + 0.012 * lobe(dot(rf, ldir), 60.0 * iw) * (1.0 + 3.0 * iw));
     env += winCol * 0.4 * lobe(dot(rf, kWinDir), 14.0 * iw);
     vec3 fr = f0 + (1.0 - f0) * pow5(1.0 - nv) * (1.0 - rough);

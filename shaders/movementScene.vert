@@ -31,16 +31,15 @@ out vec4 nrmV;   // normal, texture v
 // middle of a jewel in a bridge's bush: the jewel is a disc only half as
 // wide as the cap that carries it, so it is cut out per pixel.
 out vec4 tng;
-flat out vec4 eyeId;  // the camera's position; the part's id (0 for the backdrop)
-flat out vec4 lamp;   // a warm lamp drifting over the bench (position, strength)
-flat out vec4 rim;    // cool rim light from behind the movement as the camera sees it; the window's light
-// The triangle's metal: tint (rgb) and saturation of the reflectance drawn
-// from the colour map; added reflectance (rgb) and diffuse share; roughness
-// at a smooth and a rough spot of the specular map, strength of the normal
-// map (negative on the plates that carry Geneva stripes).
+flat out vec4 eyeL;   // the camera's position; the lamp's strength
+flat out vec4 lampW;  // a warm lamp drifting over the bench; the window's light
+// The triangle's metal: tint of the reflectance (rgb) and, in w, above 0 the
+// saturation of the reflectance drawn from the colour map, below 0 a grey
+// added to the map's luminance (the steels); diffuse share, roughness at a
+// smooth and a rough spot of the specular map, strength of the normal map
+// (negative on the plates that carry Geneva stripes, 0 on the bench).
 flat out vec4 metal0;
 flat out vec4 metal1;
-flat out vec4 metal2;
 
 // Scene start in the music (seconds) and the part table, copied by value from
 // tools/meshgen/layout.h (kMovementParts: axisX, axisY, rate in rad/s).
@@ -134,13 +133,9 @@ void main() {
     vec4 r3 = vec4(MVP[0][3], MVP[1][3], MVP[2][3], MVP[3][3]);
     vec3 c01 = cross(r0.xyz, r1.xyz), c13 = cross(r1.xyz, r3.xyz), c30 = cross(r3.xyz, r0.xyz);
     vec3 eye = -(r0.w * c13 + r1.w * c30 + r3.w * c01) / dot(r0.xyz, c13);
-    lamp = lampAt(iTime);
-    // The rim light comes from behind the movement as the camera sees it, a
-    // little above; the window's dusk light fades out.
-    vec2 back = vec2(0.5, 0.0) - eye.xy;
-    float bb = dot(back, back);
-    back = bb > 1e-4 ? back * inversesqrt(bb) : vec2(1.0, 0.0);
-    rim = vec4(back * 0.8762159, 0.4819187, mix(1.0, 0.12, smoothstep(3.0, 40.0, iTime)));  // normalize(back, 0.55)
+    vec4 lamp = lampAt(iTime);
+    eyeL = vec4(eye, lamp.w);
+    lampW = vec4(lamp.xyz, mix(1.0, 0.12, smoothstep(3.0, 40.0, iTime)));  // the window's dusk light fades out
 
     // The metal, by selects rather than branches (see material()).
     vec2 q0 = vPos.xy - vec2(-0.85, -0.55), q1 = vPos.xy - vec2(0.460643, 0.367722),
@@ -154,13 +149,13 @@ void main() {
     // steel (0.62, 0.6, 0.56) (0.75 + 0.45 luminance), blued steel
     // (0.08, 0.16, 0.5) (0.8 + 0.5 luminance), and ruby, whose look is the
     // fragment shader's: the anchor's pallets.
+    // Steel and blued steel take their reflectance as tint * (luminance + g),
+    // g = 5/3 and 1.6; the ruby's metal is the fragment shader's.
     metal0 = brass ? vec4(1.7, 1.5, 1.1, 1.0) : gilt ? vec4(1.7, 1.55, 1.2, 1.0) : plate ? vec4(0.3, 0.22, 0.15, 0.6)
-           : steel ? vec4(0.279, 0.27, 0.252, 0.0) : blued ? vec4(0.04, 0.08, 0.25, 0.0) : vec4(0.0);
-    metal1 = brass ? vec4(0.0, 0.0, 0.0, 0.12) : gilt ? vec4(0.0) : plate ? vec4(0.0, 0.0, 0.0, 0.05)
-           : steel ? vec4(0.465, 0.45, 0.42, 0.0) : blued ? vec4(0.064, 0.128, 0.4, 0.0) : vec4(0.06, 0.06, 0.06, 0.0);
-    metal2 = vec4(brass ? vec2(0.16, 0.5) : gilt ? vec2(0.12, 0.35) : plate ? vec2(0.45, 0.62)
-                : steel ? vec2(0.08, 0.36) : blued ? vec2(0.12, 0.3) : vec2(0.06),
-                plate ? (id == 2 || id == 4 ? -0.45 : 0.45) : 1.0, 0.0);
+           : steel ? vec4(0.279, 0.27, 0.252, -1.6666667) : vec4(0.04, 0.08, 0.25, -1.6);
+    metal1 = vec4(brass ? vec3(0.12, 0.16, 0.5) : gilt ? vec3(0.0, 0.12, 0.35) : plate ? vec3(0.05, 0.45, 0.62)
+                : steel ? vec3(0.0, 0.08, 0.36) : vec3(0.0, 0.12, 0.3),
+                  plate ? (id == 2 || id == 4 ? -0.45 : 0.45) : 1.0);
 
     float beat = (kStart + iTime) * 2.0;
     float T = tickedSeconds(beat);
@@ -197,9 +192,10 @@ void main() {
     // wide), falling to 0 at its rim; the jewel itself is the inner 0.032.
     float jewel = id == 2 && vPos.z > 0.83 ? max(1.0 - dPiv / 0.06, 0.0) : 0.0;
     tng = vec4(t, 1.0 + (m == RUBY ? 1.0 : jewel)) * (dot(cross(n, t), b) > 0.0 ? -1.0 : 1.0);
-    posU = vec4(p, vTex.x);
-    nrmV = vec4(nrm, vTex.y);
-    eyeId = vec4(eye, float(id));
+    // Each part reads the maps at its own offset (0.37, 0.11 per id at the
+    // maps' half scale of the fragment shader).
+    posU = vec4(p, vTex.x + 0.74 * float(id));
+    nrmV = vec4(nrm, vTex.y + 0.22 * float(id));
     gl_Position = MVP * vec4(p, 1.0);
 
     // The backdrop disc: drum underside (great wheel, z = -0.74, facing down),
@@ -213,8 +209,8 @@ void main() {
         // w_clip grows (in front of the eye).
         vec3 d = cross(r0.xyz - clip.x * r3.xyz, r1.xyz - clip.y * r3.xyz);
         posU = vec4(dot(d, r3.xyz) < 0.0 ? -d : d, 0.0);
-        eyeId = vec4(eye, 0.0);
         nrmV = vec4(0.0, 0.0, 1.0, 0.0);
+        metal1.w = 0.0;
         tng = vec4(1.0, 0.0, 0.0, 1.0);
         gl_Position = vec4(clip, 0.99999, 1.0);
     }
