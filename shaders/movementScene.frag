@@ -68,17 +68,18 @@ float plateDist(vec2 p) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.45;
 }
 
-// Light reaching point p (on the bench if `bench`) from direction ldir past
-// the movement: soft shadows of the wheels (discs at their heights, an
-// opaque rim, the spokes a half shade) and of the bridges' frame (0.22 wide
-// inside the plates' outline); the higher the caster, the softer. Radii from
-// the tooth counts and modules of layout.h. (The bottom plate's own shadow
-// on the bench is worked out with the bench's contact darkening.)
-float shadow(vec3 p, vec3 ldir, bool bench) {
-    vec2 slope = ldir.xy / ldir.z;
-    float spread = bench ? 0.25 : 0.12;
+// Light reaching point p (on the bench if `bench`) from the lamp, whose ray
+// climbs `slope` across per unit of height, past the movement: soft shadows
+// of the wheels (discs at their heights, an opaque rim, the spokes a half
+// shade) and of the bridges' frame (0.22 wide inside the plates' outline);
+// the higher the caster, the softer. Radii from the tooth counts and
+// modules of layout.h. (The bottom plate's own shadow on the bench is worked
+// out with the bench's contact darkening.)
+float shadow(vec3 p, vec2 slope, bool bench) {
     float lit = 1.0;
-    // (The wheels' shadows on the bench lie within the bottom plate's.)
+    // The wheels' shadows on the bench lie within the bottom plate's: seen
+    // from above them all, none casts there.
+    float pz = bench ? 2.0 : p.z;
     // Hour, minute, escape, fourth, third, centre and great wheel: centre,
     // height, radius.
     const vec4 wheels[7] = vec4[7](
@@ -88,36 +89,22 @@ float shadow(vec3 p, vec3 ldir, bool bench) {
         vec4(-0.85, -0.55, -0.81, 1.48));
     for (int i = 0; i < 7; ++i) {
         vec4 w = wheels[i];
-        float dz = w.z - p.z;
+        float dz = w.z - pz;
         float k = 1.0 / (0.04 + max(dz, 0.0) * 0.12);  // over the penumbra's width
         float d = (length(p.xy - w.xy + slope * dz) - w.w) * k;
-        d = dz > 0.04 && !bench ? d : 1e3;  // only what stands above the point casts
+        d = dz > 0.04 ? d : 1e3;  // only what stands above the point casts
         lit *= 1.0 - clamp(0.5 - d, 0.0, 1.0) * (0.35 + 0.5 * clamp(d + 0.16 * k + 0.5, 0.0, 1.0));
     }
     float dz = max(0.75 - p.z, 0.0);
-    float soft = 0.04 + dz * spread;
-    float d = plateDist(p.xy + slope * dz);
-    lit *= 1.0 - 0.85 * step(0.04, dz) * clamp((d + 0.22) / soft + 0.5, 0.0, 1.0) * clamp(0.5 - d / soft, 0.0, 1.0);
+    float k = 1.0 / (0.04 + dz * (bench ? 0.25 : 0.12));
+    float d = plateDist(p.xy + slope * dz) * k;
+    lit *= 1.0 - 0.85 * step(0.04, dz) * clamp(d + 0.22 * k + 0.5, 0.0, 1.0) * clamp(0.5 - d, 0.0, 1.0);
     return lit;
-}
-
-// GGX specular and Schlick Fresnel for one light.
-vec3 brdf(vec3 n, vec3 v, vec3 l, vec3 f0, float rough) {
-    vec3 h = normalize(v + l);
-    float nl = max(dot(n, l), 0.0), nv = max(dot(n, v), 1e-3), nh = max(dot(n, h), 0.0);
-    float a2 = rough * rough;
-    a2 *= a2;
-    float dd = nh * nh * (a2 - 1.0) + 1.0;
-    float k = rough * rough * 0.5;
-    float G = nl / (nl * (1.0 - k) + k) / (nv * (1.0 - k) + k);
-    vec3 F = f0 + (1.0 - f0) * pow5(1.0 - max(dot(h, v), 0.0));
-    return F * (a2 * G / (4.0 * 3.14159 * dd * dd));
 }
 
 void main() {
     vec3 eye = eyeL.xyz;
     bool bench = metal1.w == 0.0;
-    vec3 wPos = posU.xyz;
     // The light of the moment (movementScene.vert): the lamp, the window's
     // dusk light, and the cool rim light from behind the movement as the
     // camera sees it, a little above.
@@ -129,11 +116,14 @@ void main() {
     vec3 rimDir = vec3(back * 0.8762159, 0.4819187);  // normalize(back, 0.55)
 
     // The bench: the view ray met with the bench's plane; the room beyond
-    // its edge.
-    vec3 v = normalize(bench ? -wPos : eye - wPos);
+    // its edge. The distance to the eye goes into the haze.
+    vec3 toEye = bench ? -posU.xyz : eye - posU.xyz;
+    float eyeDist2 = dot(toEye, toEye);
+    float invEyeDist = inversesqrt(eyeDist2);
+    vec3 v = toEye * invEyeDist;
     vec3 rd = -v;
     float th = (kBench - eye.z) / min(rd.z, -1e-3);
-    vec3 p = bench ? eye + rd * th : wPos;
+    vec3 p = bench ? eye + rd * th : posU.xyz;
 
     // Maps at half the mesh's texture scale: a texel a little under a pixel
     // at full HD; detail fades where the maps would be minified (no
@@ -145,7 +135,8 @@ void main() {
     vec3 tn = texture(metalNormalTex, tw).rgb * 2.0 - 1.0;
     float specular = texture(metalSpecTex, tw).r;
     vec2 fw = fwidth(t) * vec2(textureSize(metalTex, 0));
-    float detail = 1.0 - smoothstep(1.0, 3.5, max(fw.x, fw.y));
+    float fwMax = max(fw.x, fw.y);
+    float detail = 1.0 - smoothstep(1.0, 3.5, fwMax);
     col *= col;  // to linear (gamma 2)
 
     // The metal: reflectance, roughness and diffuse colour from the maps.
@@ -162,12 +153,13 @@ void main() {
     // The bench's walnut: planks along x with stretched grain bent into
     // rings (smooth pseudo-noise from nested waves), darker seams between
     // the planks, a varnish that takes a soft sheen.
-    float plank = floor(p.y / 1.3);
+    float py = p.y * (1.0 / 1.3);
+    float plank = floor(py);
     vec2 g = vec2(p.x * 0.35 + plank * 7.3, p.y * 5.0);
     float grain = 0.5 + 0.5 * wave(g.x + 1.7 * wave(g.y * 1.3));
     float fy = fwidth(p.y);
     float ring = wave((g.y + grain * 2.5) * 3.0) * clamp(1.33 - fy * 11.0, 0.0, 1.0);
-    float seam = clamp((0.65 - abs(fract(p.y / 1.3) - 0.5) * 1.3) / max(0.02, fy * 1.5), 0.0, 1.0);
+    float seam = clamp((0.65 - abs(py - plank - 0.5) * 1.3) / max(0.02, fy * 1.5), 0.0, 1.0);
     vec3 wood = mix(vec3(0.05, 0.022, 0.01), vec3(0.16, 0.075, 0.035), grain * 0.7 + 0.15 * ring + 0.15)
               * ((0.75 + 0.5 * fract(plank * 0.618 + 0.3)) * (0.35 + 0.65 * seam));
     f0 = bench ? vec3(0.03) : f0;
@@ -177,14 +169,14 @@ void main() {
     // Normal: the mesh normal bent by the map in the tangent frame from
     // movementScene.vert; Geneva stripes across the bridges' and cock's top
     // faces, each band brushed in an arc, which reads as a band of light
-    // turning in the lamp. The bench is flat.
+    // turning in the lamp. The bench is flat (no map: its strength is 0).
     vec3 n = normalize(nrmV.xyz);
     tn.xy *= detail * abs(metal1.w);
     vec2 dir = vec2(0.94, 0.34);
     // (The bridges and the cock never turn. A stripe is 0.28 wide, 36 map
     // texels: the stripes fade out as they get finer than two pixels.)
-    float s = dot(p.xy, dir) / 0.28;
-    tn.xy += dir * ((fract(s) - 0.5) * 0.28 * clamp(1.0 - max(fw.x, fw.y) / 18.0, 0.0, 1.0) * float(metal1.w < 0.0) * step(0.9, n.z));
+    float s = dot(p.xy, dir) * (1.0 / 0.28);
+    tn.xy += dir * ((fract(s) - 0.5) * 0.28 * clamp(1.0 - fwMax * (1.0 / 18.0), 0.0, 1.0) * float(metal1.w < 0.0) * step(0.9, n.z));
     n = normalize(tng.xyz * tn.x + cross(n, tng.xyz) * (sign(tng.w) * tn.y) + n * tn.z);
     // Keep the highlights as wide as the pixel's spread of normals: no sparkle.
     vec3 dn = fwidth(n);
@@ -193,25 +185,34 @@ void main() {
     // Crevices between the plates are darker, the plate's top is in the
     // wheels' shade; the bench darkens under and round the movement.
     vec3 lv = lampPos - p;
-    float ld2 = dot(lv, lv);
-    vec3 ldir = lv * inversesqrt(ld2);
+    float invLampDist = inversesqrt(dot(lv, lv));
+    vec3 ldir = lv * invLampDist;
+    vec2 slope = lv.xy / lv.z;  // across per unit of height, towards the lamp
     // The plates' outline as seen from the bench towards the lamp (the
     // bottom plate stands 0.1 above the bench).
-    float dPlate = plateDist(p.xy + ldir.xy * (0.1 / ldir.z));
+    float dPlate = plateDist(p.xy + slope * 0.1);
     float contact = smoothstep(0.0, 0.9, dPlate);
     float occl = bench ? 0.6 * mix(0.5, 1.0, contact) : mix(0.4, 1.0, smoothstep(-0.95, 0.85, p.z));
 
     // Lamp: a point light with its highlight, shadowed by the movement; on
     // the bench also by the bottom plate, which stands 0.1 above it.
-    float plateShadow = clamp(0.5 + dPlate / 0.065, 0.0, 1.0);
-    vec3 lampIn = lampCol / ld2 * (bench ? plateShadow : mix(0.6, 1.0, occl)) * shadow(p, ldir, bench);
-    float nl = max(dot(n, ldir), 0.0);
-    vec3 c = (brdf(n, v, ldir, f0, rough) + diff) * lampIn * nl;
+    float plateShadow = clamp(0.5 + dPlate * (1.0 / 0.065), 0.0, 1.0);
+    vec3 lampIn = lampCol * (invLampDist * invLampDist * (bench ? plateShadow : mix(0.6, 1.0, occl)) * shadow(p, slope, bench));
+    // GGX specular with Schlick's Fresnel; its three quotients as one.
+    vec3 h = normalize(v + ldir);
+    float nl = max(dot(n, ldir), 0.0), nh = max(dot(n, h), 0.0);
+    float nv = max(dot(n, v), 0.0);
+    float a2 = rough * rough;
+    float kg = a2 * 0.5;
+    a2 *= a2;
+    float dd = nh * nh * (a2 - 1.0) + 1.0;
+    float spec = a2 * nl / ((4.0 * 3.14159) * dd * dd * (nl * (1.0 - kg) + kg) * (max(nv, 1e-3) * (1.0 - kg) + kg));
+    vec3 c = (f0 + (1.0 - f0) * pow5(1.0 - max(dot(h, v), 0.0))) * spec + diff;
+    c *= lampIn * nl;
     // Window: soft and broad, its sheen comes with the room's reflection.
     c += diff * winCol * occl * max(dot(n, kWinDir), 0.0);
     // Rim: a cool edge where the surface turns away, on the side facing the
     // light.
-    float nv = max(dot(n, v), 0.0);
     float e2 = (1.0 - nv) * (1.0 - nv);
     c += kRim * (f0 + 0.04) * (e2 * e2 * max(dot(n, rimDir) + 0.3, 0.0) * (bench ? 0.0 : 0.6));
     // Reflection of the room: bench below, a dark ceiling, the window's glow
@@ -227,10 +228,12 @@ void main() {
     c += diff * (bench ? kNight * 4.0 : vec3(0.02 * occl));
     c += vec3(0.5, 0.01, 0.03) * (0.097 * lampIn.r * (0.6 + 0.4 * nv) * float(ruby));  // 0.08 |lampIn|
     // The bench's edge of light, and the room beyond the bench: dark, a faint
-    // glow where the window is; haze with distance.
+    // glow where the window is; haze with distance (one haze for both: the
+    // parts' is half as thick and starts at the eye).
     c *= bench ? mix(0.25, 1.0, contact) : 1.0;
     vec3 room = kNight + winCol * 0.02 * lobe(dot(rd, kWinDir), 3.0);
-    c = bench ? (rd.z > -1e-3 ? room : mix(c, room, haze(th))) : mix(c, kNight, haze(length(eye - p) + 8.0) * 0.5);
+    float hz = haze(bench ? th : eyeDist2 * invEyeDist + 8.0);
+    c = mix(c, bench ? room : kNight, bench ? (rd.z > -1e-3 ? 1.0 : hz) : 0.5 * hz);
 
     // Exposure opens up as the music fills out (the full arrangement from
     // 24 s); filmic curve with the display gamma folded in (Hejl and
