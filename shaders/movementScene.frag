@@ -81,20 +81,25 @@ float shadow(vec3 p, vec2 slope, bool bench) {
     // from above them all, none casts there.
     float pz = bench ? 2.0 : p.z;
     // Hour, minute, escape, fourth, third, centre and great wheel: centre,
-    // height, radius.
-    const vec4 wheels[7] = vec4[7](
+    // height, radius; after them a stop below everything.
+    const vec4 wheels[8] = vec4[8](
         vec4(0.460643, 0.367722, 0.965, 0.595), vec4(-0.197142, 0.607136, 0.875, 0.56),
         vec4(2.714692, -0.726112, 0.57, 0.6), vec4(2.083218, -0.95595, 0.365, 0.588),
         vec4(1.635218, -0.179991, 0.125, 0.8), vec4(0.460643, 0.367722, -0.19, 1.188),
-        vec4(-0.85, -0.55, -0.81, 1.48));
-    for (int i = 0; i < 7; ++i) {
+        vec4(-0.85, -0.55, -0.81, 1.48), vec4(0.0, 0.0, -10.0, 0.0));
+    // The wheels stand in order of height, highest first: the turns stop at
+    // the first wheel that is not above the point (the software renderer
+    // leaves the loop when no pixel of the block needs another turn).
+    int i = 0;
+    do {
         vec4 w = wheels[i];
         float dz = w.z - pz;
         float k = 1.0 / (0.04 + max(dz, 0.0) * 0.12);  // over the penumbra's width
         float d = (length(p.xy - w.xy + slope * dz) - w.w) * k;
         d = dz > 0.04 ? d : 1e3;  // only what stands above the point casts
         lit *= 1.0 - clamp(0.5 - d, 0.0, 1.0) * (0.35 + 0.5 * clamp(d + 0.16 * k + 0.5, 0.0, 1.0));
-    }
+        ++i;
+    } while (wheels[i].z > pz + 0.04);
     float dz = max(0.75 - p.z, 0.0);
     float k = 1.0 / (0.04 + dz * (bench ? 0.25 : 0.12));
     float d = plateDist(p.xy + slope * dz) * k;
