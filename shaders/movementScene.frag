@@ -38,6 +38,7 @@ const vec3 kNight = vec3(0.0045, 0.007, 0.02);  // midnight blue, linear
 const vec3 kWinDir = vec3(-0.7408, 0.5433, 0.3951);  // normalised (-0.75, 0.55, 0.4)
 const vec3 kRim = kCool * 2.4;
 const vec3 kWarm = vec3(1.0, 0.62, 0.3);
+const vec3 kWin = vec3(0.65, 0.715, 1.3);
 
 // Cheap stand-ins for exp and pow: a soft lobe round a direction, 1 when
 // c = 1, falling off like exp((c - 1) k); Schlick's fifth power; distance
@@ -81,25 +82,23 @@ float shadow(vec3 p, vec2 slope, bool bench) {
     // from above them all, none casts there.
     float pz = bench ? 2.0 : p.z;
     // Hour, minute, escape, fourth, third, centre and great wheel: centre,
-    // height, radius; after them a stop below everything.
-    const vec4 wheels[8] = vec4[8](
+    // height, radius.
+    const vec4 wheels[7] = vec4[7](
         vec4(0.460643, 0.367722, 0.965, 0.595), vec4(-0.197142, 0.607136, 0.875, 0.56),
         vec4(2.714692, -0.726112, 0.57, 0.6), vec4(2.083218, -0.95595, 0.365, 0.588),
         vec4(1.635218, -0.179991, 0.125, 0.8), vec4(0.460643, 0.367722, -0.19, 1.188),
-        vec4(-0.85, -0.55, -0.81, 1.48), vec4(0.0, 0.0, -10.0, 0.0));
-    // The wheels stand in order of height, highest first: the turns stop at
-    // the first wheel that is not above the point (the software renderer
-    // leaves the loop when no pixel of the block needs another turn).
-    int i = 0;
-    do {
+        vec4(-0.85, -0.55, -0.81, 1.48));
+    // Where the lamp's ray through the point crosses the height 0: a wheel's
+    // shadow falls round its centre moved along the ray to its height.
+    vec2 base = p.xy - slope * pz;
+    float spread = 0.04 - 0.12 * pz;
+    for (int i = 0; i < 7; ++i) {
         vec4 w = wheels[i];
-        float dz = w.z - pz;
-        float k = 1.0 / (0.04 + max(dz, 0.0) * 0.12);  // over the penumbra's width
-        float d = (length(p.xy - w.xy + slope * dz) - w.w) * k;
-        d = dz > 0.04 ? d : 1e3;  // only what stands above the point casts
+        float k = 1.0 / (spread + 0.12 * w.z);  // over the penumbra's width (the select below drops what is not above)
+        float d = (length(base + slope * w.z - w.xy) - w.w) * k;
+        d = pz < w.z - 0.04 ? d : 1e3;  // only what stands above the point casts
         lit *= 1.0 - clamp(0.5 - d, 0.0, 1.0) * (0.35 + 0.5 * clamp(d + 0.16 * k + 0.5, 0.0, 1.0));
-        ++i;
-    } while (wheels[i].z > pz + 0.04);
+    }
     float dz = max(0.75 - p.z, 0.0);
     float k = 1.0 / (0.04 + dz * (bench ? 0.25 : 0.12));
     float d = plateDist(p.xy + slope * dz) * k;
@@ -113,8 +112,8 @@ void main() {
     // The light of the moment (movementScene.vert): the lamp, the window's
     // dusk light, and the cool rim light from behind the movement as the
     // camera sees it, a little above.
-    vec3 lampPos = lampW.xyz, lampCol = kWarm * eyeL.w;
-    vec3 winCol = vec3(0.65, 0.715, 1.3) * lampW.w;
+    vec3 lampPos = lampW.xyz;
+    float lampOn = eyeL.w, winOn = lampW.w;  // kWarm and kWin times these
     vec2 back = vec2(0.5, 0.0) - eye.xy;
     float bb = dot(back, back);
     back = bb > 1e-4 ? back * inversesqrt(bb) : vec2(1.0, 0.0);
@@ -202,7 +201,7 @@ void main() {
     // Lamp: a point light with its highlight, shadowed by the movement; on
     // the bench also by the bottom plate, which stands 0.1 above it.
     float plateShadow = clamp(0.5 + dPlate * (1.0 / 0.065), 0.0, 1.0);
-    vec3 lampIn = lampCol * (invLampDist * invLampDist * (bench ? plateShadow : mix(0.6, 1.0, occl)) * shadow(p, slope, bench));
+    float lampLit = lampOn * invLampDist * invLampDist * (bench ? plateShadow : mix(0.6, 1.0, occl)) * shadow(p, slope, bench);
     // GGX specular with Schlick's Fresnel; its three quotients as one.
     vec3 h = normalize(v + ldir);
     float nl = max(dot(n, ldir), 0.0), nh = max(dot(n, h), 0.0);
@@ -213,30 +212,32 @@ void main() {
     float dd = nh * nh * (a2 - 1.0) + 1.0;
     float spec = a2 * nl / ((4.0 * 3.14159) * dd * dd * (nl * (1.0 - kg) + kg) * (max(nv, 1e-3) * (1.0 - kg) + kg));
     vec3 c = (f0 + (1.0 - f0) * pow5(1.0 - max(dot(h, v), 0.0))) * spec + diff;
-    c *= lampIn * nl;
+    c *= kWarm * (lampLit * nl);
     // Window: soft and broad, its sheen comes with the room's reflection.
-    c += diff * winCol * occl * max(dot(n, kWinDir), 0.0);
+    c += diff * kWin * (winOn * occl * max(dot(n, kWinDir), 0.0));
     // Rim: a cool edge where the surface turns away, on the side facing the
     // light.
     float e2 = (1.0 - nv) * (1.0 - nv);
-    c += kRim * (f0 + 0.04) * (e2 * e2 * max(dot(n, rimDir) + 0.3, 0.0) * (bench ? 0.0 : 0.6));
+    float e4 = e2 * e2;
+    float parts = float(!bench);
+    vec3 rimLit = kRim * (f0 + 0.04) * (e4 * max(dot(n, rimDir) + 0.3, 0.0) * 0.6);
     // Reflection of the room: bench below, a dark ceiling, the window's glow
     // and the lamp's lit shade; blurrier for rougher metal.
     vec3 rf = reflect(-v, n);
     float iw = 1.0 / (1.0 + rough * 14.0);
     vec3 env = mix(vec3(0.025, 0.016, 0.01), kNight * 2.0, clamp(rf.z * 1.25 + 0.125, 0.0, 1.0));
-    env += vec3(0.00436, 0.00245, 0.00109) * eyeL.w * clamp(-2.0 * rf.z, 0.0, 1.0);
-    env += lampCol * (0.0035 * clamp(rf.z * 0.8 + 0.2, 0.0, 1.0) + 0.012 * lobe(dot(rf, ldir), 60.0 * iw) * (1.0 + 3.0 * iw));
-    env += winCol * 0.4 * lobe(dot(rf, kWinDir), 14.0 * iw);
-    vec3 fr = f0 + (1.0 - f0) * pow5(1.0 - nv) * (1.0 - rough);
-    c += env * fr * occl * float(!bench);
+    env += vec3(0.00436, 0.00245, 0.00109) * (lampOn * clamp(-2.0 * rf.z, 0.0, 1.0));
+    env += kWarm * (lampOn * (0.0035 * clamp(rf.z * 0.8 + 0.2, 0.0, 1.0) + 0.012 * lobe(dot(rf, ldir), 60.0 * iw) * (1.0 + 3.0 * iw)));
+    env += kWin * (winOn * 0.4 * lobe(dot(rf, kWinDir), 14.0 * iw));
+    vec3 fr = f0 + (1.0 - f0) * (e4 * (1.0 - nv) * (1.0 - rough));
+    c += (rimLit + env * fr * occl) * parts;
     c += diff * (bench ? kNight * 4.0 : vec3(0.02 * occl));
-    c += vec3(0.5, 0.01, 0.03) * (0.097 * lampIn.r * (0.6 + 0.4 * nv) * float(ruby));  // 0.08 |lampIn|
+    c += vec3(0.5, 0.01, 0.03) * (0.097 * lampLit * (0.6 + 0.4 * nv) * float(ruby));  // 0.08 |lampIn|
     // The bench's edge of light, and the room beyond the bench: dark, a faint
     // glow where the window is; haze with distance (one haze for both: the
     // parts' is half as thick and starts at the eye).
     c *= bench ? mix(0.25, 1.0, contact) : 1.0;
-    vec3 room = kNight + winCol * 0.02 * lobe(dot(rd, kWinDir), 3.0);
+    vec3 room = kNight + kWin * (winOn * 0.02 * lobe(dot(rd, kWinDir), 3.0));
     float hz = haze(bench ? th : eyeDist2 * invEyeDist + 8.0);
     c = mix(c, bench ? room : kNight, bench ? (rd.z > -1e-3 ? 1.0 : hz) : 0.5 * hz);
 
