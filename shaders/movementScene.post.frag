@@ -27,7 +27,9 @@ void main() {
     vec3 c = texelFetch(fbo_tex, ivec2(uv * vec2(size)), 0).rgb;
     // Offsets of the four taps (x in picture widths: 1.8 heights), at 22.5,
     // 112.5, 202.5 and 292.5 degrees, 1.2 % and 2.8 % of the height.
-    vec2 cell = mod(floor(gl_FragCoord.xy), 2.0);
+    // (Pixel centres sit at halves: a quarter is an even column or row,
+    // three quarters an odd one.)
+    vec2 cell = fract(gl_FragCoord.xy * 0.5);
     vec2 d = cell.y < 0.5 ? (cell.x < 0.5 ? vec2(0.00616, 0.00459) : vec2(-0.00596, 0.02587))
                           : (cell.x < 0.5 ? vec2(-0.01437, -0.01072) : vec2(0.00255, -0.01109));
     // Only what is already near white spills into its surroundings; the
