@@ -66,6 +66,14 @@ vec2 cosSin(float a) {
     return vec2(1.0 - 2.0 * s * s, 2.0 * s * c);
 }
 
+// A sine of period 1 in x, from two parabolas: within a thousandth of the
+// true one, for motions whose size is a few hundredths of a turn.
+float sineTurns(float x) {
+    float u = 2.0 * fract(x + 0.5) - 1.0;  // x's phase in [-1, 1), u = 0 at whole turns
+    float y = 4.0 * u * (1.0 - abs(u));
+    return y * (0.775 + 0.225 * abs(y));
+}
+
 // The escapement's clock: whole ticks plus a quick eased step after each
 // release, a small overshoot and a settle onto the locking face. The train
 // uses only this, so every wheel advances together, on the beat.
@@ -84,7 +92,7 @@ float tickedSeconds(float beat) {
 // fades meanwhile: movementScene.frag); under the bridge it sways as if
 // nudged.
 vec4 lampAt(float t) {
-    float sway = 0.35 * cosSin(t * 1.5707963).y * smoothstep(47.0, 50.0, t) * (1.0 - smoothstep(54.0, 57.0, t));
+    float sway = 0.35 * sineTurns(t * 0.25) * smoothstep(47.0, 50.0, t) * (1.0 - smoothstep(54.0, 57.0, t));
     float a = -1.1 + 1.4 * smoothstep(0.0, 63.0, t) + sway;
     float on = mix(0.3, 1.0, smoothstep(1.0, 30.0, t)) + 0.6 * smoothstep(54.0, 61.5, t)
                - 0.4 * smoothstep(61.9, 63.0, t);
@@ -150,11 +158,12 @@ void main() {
     // (0.08, 0.16, 0.5) (0.8 + 0.5 luminance), and ruby, whose look is the
     // fragment shader's: the anchor's pallets.
     // Steel and blued steel take their reflectance as tint * (luminance + g),
-    // g = 5/3 and 1.6; the ruby's metal is the fragment shader's.
+    // g = 5/3 and 1.6. Round a pallet, where the stone's edge is cut per
+    // pixel, the metal is a plain dark gloss (reflectance 0.06: g = 1000).
     metal0 = brass ? vec4(1.7, 1.5, 1.1, 1.0) : gilt ? vec4(1.7, 1.55, 1.2, 1.0) : plate ? vec4(0.3, 0.22, 0.15, 0.6)
-           : steel ? vec4(0.279, 0.27, 0.252, -1.6666667) : vec4(0.04, 0.08, 0.25, -1.6);
+           : steel ? vec4(0.279, 0.27, 0.252, -1.6666667) : blued ? vec4(0.04, 0.08, 0.25, -1.6) : vec4(vec3(0.00006), -1000.0);
     metal1 = vec4(brass ? vec3(0.12, 0.16, 0.5) : gilt ? vec3(0.0, 0.12, 0.35) : plate ? vec3(0.05, 0.45, 0.62)
-                : steel ? vec3(0.0, 0.08, 0.36) : vec3(0.0, 0.12, 0.3),
+                : steel ? vec3(0.0, 0.08, 0.36) : blued ? vec3(0.0, 0.12, 0.3) : vec3(0.0, 0.06, 0.06),
                   plate ? (id == 2 || id == 4 ? -0.45 : 0.45) : 1.0);
 
     float beat = (kStart + iTime) * 2.0;
@@ -164,7 +173,7 @@ void main() {
     vec2 axis = turns ? part.xy : vec2(0.0);
     // The anchor swings with the pendulum, once per two ticks: it passes its
     // middle just before each beat, when the wheel is released.
-    float angle = id == 10 ? 0.07 * cosSin(3.14159265 * (beat + 0.08)).y : turns ? part.z * T : 0.0;
+    float angle = id == 10 ? 0.07 * sineTurns(0.5 * beat + 0.04) : turns ? part.z * T : 0.0;
     // The climb before the hour: the motion work (cannon pinion on the
     // centre arbor, minute wheel, hour wheel) is set forward by one hour, as
     // a watchmaker turns the hands; the cannon pinion is friction-fitted on
@@ -187,11 +196,12 @@ void main() {
     t -= n * dot(n, t);
     float tt = dot(t, t);
     t = tt > 1e-12 ? t * inversesqrt(tt) : normalize(cross(n, vec3(0.3, 0.5, 0.8)));
-    vec3 b = vec3(R * vBitan.xy, vBitan.z);
     // 1 at the middle of a bridge's jewel cap (its top, above 0.83, 0.06
     // wide), falling to 0 at its rim; the jewel itself is the inner 0.032.
-    float jewel = id == 2 && vPos.z > 0.83 ? max(1.0 - dPiv / 0.06, 0.0) : 0.0;
-    tng = vec4(t, 1.0 + (m == RUBY ? 1.0 : jewel)) * (dot(cross(n, t), b) > 0.0 ? -1.0 : 1.0);
+    float jewel = id == 2 && vPos.z > 0.83 ? max(1.0 - dPiv * (1.0 / 0.06), 0.0) : 0.0;
+    // (The turn about z leaves the frame's handedness as it is: it is read
+    // from the mesh's own vectors.)
+    tng = vec4(t, 1.0 + (m == RUBY ? 1.0 : jewel)) * (dot(cross(vNor, vTan), vBitan) > 0.0 ? -1.0 : 1.0);
     // Each part reads the maps at its own offset (0.37, 0.11 per id at the
     // maps' half scale of the fragment shader).
     posU = vec4(p, vTex.x + 0.74 * float(id));
