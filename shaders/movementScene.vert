@@ -208,11 +208,17 @@ void main() {
     nrmV = vec4(nrm, vTex.y + 0.22 * float(id));
     gl_Position = MVP * vec4(p, 1.0);
 
-    // The backdrop disc: drum underside (great wheel, z = -0.74, facing down),
-    // mapped onto a disc of radius 1.6 in clip space, mirrored so that its
+    // The backdrop: drum underside (great wheel, z = -0.74, facing down), a
+    // fan of 36 thin wedges round its centre. Spread as they are, every 4 x 4
+    // block that two wedges share is shaded twice, and near the middle many
+    // times; so each corner of its rim goes to the nearest of four directions,
+    // far out: the four wedges that span a quarter turn cover a quarter of the
+    // screen each, split along the screen's middle lines (block edges), and
+    // the others shrink to lines that draw nothing. Mirrored so that the
     // winding is clockwise on screen, at the far depth behind every part.
     if (id == 5 && vNor.z < -0.9 && abs(vPos.z + 0.74) < 0.004) {
-        vec2 clip = vec2(-fromAxis.x, fromAxis.y) * (1.6 / 0.47);
+        vec2 side = abs(fromAxis.x) > abs(fromAxis.y) ? vec2(-sign(fromAxis.x), 0.0) : vec2(0.0, sign(fromAxis.y));
+        vec2 clip = side * 4.0;
         // The pixel's ray is where the planes x_clip = x w_clip and
         // y_clip = y w_clip meet; the product's x y term vanishes, so the
         // direction is exactly linear across the screen. Turned to face where
