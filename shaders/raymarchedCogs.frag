@@ -111,24 +111,23 @@ vec3 gear2D(vec2 p, float n, float m, float spokes, float ang) {
     return (spokes > 0.5 && -win > d.x) ? vec3(-win, -gw) : d;
 }
 
-// How far xy lies outside the nearest bounding circle of level l's wheels.
-float clearance(vec2 xy, int l) {
-    vec4 dx = xy.x - wx[l], dy = xy.y - wy[l];
-    vec4 r = sqrt(dx * dx + dy * dy) - outer(l);
-    return min(min(r.x, r.y), min(r.z, r.w));
+// Whether xy lies within m (m >= 0) of a bounding circle of level l's wheels.
+// Compared squared: no square roots, which are dear on a software renderer.
+bool near(vec2 xy, int l, float m) {
+    vec4 dx = xy.x - wx[l], dy = xy.y - wy[l], rm = outer(l) + m;
+    return any(lessThan(dx * dx + dy * dy, rm * rm));
 }
 
 // The sample to take after the last one finished (see the march loop): the
 // lower level if the ray may meet a wheel there, then the shadows of the
 // levels above the point met where a wheel may stand in the lamp's way (the
 // upper level's only where the lower one left some light), or 4 when there
-// is nothing left to do. cs1, cs0: the clearances of the lamp's ray from the
-// plate at the two levels, cf1 from the lower level's top.
-int nextSample(int last, bool need0, int kind, int id, float z, float cs1, float cs0, float cf1,
+// is nothing left to do. cs1, cs0: whether the lamp's ray from the plate
+// passes near a wheel at the two levels, cf1 from the lower level's top.
+int nextSample(int last, bool need0, int kind, int id, float z, bool cs1, bool cs0, bool cf1,
                float shadow) {
-    bool s1 = z < 0.45 && (kind != 0 || cs1 < 0.004 + 0.48 * lean.z)
-              && (kind != 1 || id > 3 || cf1 < 0.004 + 0.23 * lean.z);
-    bool s0 = z < 0.17 && (kind != 0 || cs0 < 0.004 + 0.2 * lean.z);
+    bool s1 = z < 0.45 && (kind != 0 || cs1) && (kind != 1 || id > 3 || cf1);
+    bool s0 = z < 0.17 && (kind != 0 || cs0);
     return last < 1 && need0 ? 1 : (last < 2 && s0 ? 2 : (last < 3 && s1 && shadow > 0.02 ? 3 : 4));
 }
 
@@ -136,15 +135,15 @@ int nextSample(int last, bool need0, int kind, int id, float z, float cs1, float
 // between heights z0 and z1: x = distance (1e9 if missed), y = 1 on the top
 // cap, 0 on the side. The ray is inside the endless cylinder from ti to to
 // and between the heights from tt to tb; the cylinders of one arbor share
-// most of this work.
-vec2 cylinder(vec3 ro, vec3 rd, vec2 c, float rad, float z0, float z1) {
+// most of this work. irz is 1 / -rd.z.
+vec2 cylinder(vec3 ro, vec3 rd, float irz, vec2 c, float rad, float z0, float z1) {
     vec2 oc = ro.xy - c;
     float ia = 1.0 / max(dot(rd.xy, rd.xy), 1e-8), b = dot(oc, rd.xy) * ia;
     float h = b * b - (dot(oc, oc) - rad * rad) * ia;
     float sq = sqrt(max(h, 0.0));
-    float ti = -b - sq, tt = (ro.z - z1) / -rd.z;
+    float ti = -b - sq, tt = (ro.z - z1) * irz;
     float te = max(ti, tt);
-    return vec2(h > 0.0 && te > 0.0 && te < min(sq - b, (ro.z - z0) / -rd.z) ? te : 1e9, tt > ti ? 1.0 : 0.0);
+    return vec2(h > 0.0 && te > 0.0 && te < min(sq - b, (ro.z - z0) * irz) ? te : 1e9, tt > ti ? 1.0 : 0.0);
 }
 
 // The room seen in reflections: dark, warm near the lamp, a cool hint of a
@@ -170,12 +169,15 @@ void main() {
     vec3 fogCol = vec3(0.010, 0.011, 0.024);
     vec3 col = fogCol;
     if (rd.z < -1e-4) {
-        float tBest = ro.z / -rd.z;               // the plate
+        // Divisions are dear on a software renderer: the ray's two
+        // reciprocals serve all the distances along it below.
+        float irz = 1.0 / -rd.z;
+        float tBest = ro.z * irz;                 // the plate
         int id = -1;                              // the wheel met (level * 4 + lane), or -1
         int kind = 0;                             // 0 plate, 1 face, 2 flank, 3 cap, 4 cylinder side
         vec3 cyl = vec3(0.0);                     // centre and radius of the cylinder met
-        float lenxy = max(length(rd.xy), 1e-4);
-        vec2 dxy = rd.xy / lenxy;
+        float lenxy = max(length(rd.xy), 1e-4), ilen = 1.0 / lenxy;
+        vec2 dxy = rd.xy * ilen;
         vec2 pp = ro.xy + rd.xy * tBest;
         // The arbors: four under the lower level's wheels, two more under
         // the upper level's lanes 1 and 3. Only the first one whose stack
@@ -185,28 +187,28 @@ void main() {
         vec4 ax = wx[0], ay = wy[0];
         vec2 bx = vec2(wx[1].y, wx[1].w), by = vec2(wy[1].y, wy[1].w);
         float k0 = ro.x * dxy.y - ro.y * dxy.x, k1 = dot(ro.xy, dxy);
-        vec4 along = (ax * dxy.x + ay * dxy.y - k1) / lenxy;       // where the ray passes closest
-        vec2 along2 = (bx * dxy.x + by * dxy.y - k1) / lenxy;
+        vec4 along = (ax * dxy.x + ay * dxy.y - k1) * ilen;       // where the ray passes closest
+        vec2 along2 = (bx * dxy.x + by * dxy.y - k1) * ilen;
         along = mix(vec4(1e9), along, lessThan(abs(k0 - ax * dxy.y + ay * dxy.x), vec4(0.14)));
         along2 = mix(vec2(1e9), along2, lessThan(abs(k0 - bx * dxy.y + by * dxy.x), vec2(0.14)));
         // ... and the ray must have sunk below the arbor's top by then
-        along = mix(vec4(1e9), along, greaterThan(along + 0.14 / lenxy, (ro.z - ARBOR_TOP) / -rd.z));
-        along2 = mix(vec2(1e9), along2, greaterThan(along2 + 0.14 / lenxy, vec2((ro.z - 0.59) / -rd.z)));
+        along = mix(vec4(1e9), along, greaterThan(along + 0.14 * ilen, (ro.z - ARBOR_TOP) * irz));
+        along2 = mix(vec2(1e9), along2, greaterThan(along2 + 0.14 * ilen, vec2((ro.z - 0.59) * irz)));
         float ta = min(min(min(along.x, along.y), min(along.z, along.w)), min(along2.x, along2.y));
         vec4 s4 = vec4(equal(along, vec4(ta)));   // picks the arbor
         vec2 s2 = vec2(equal(along2, vec2(ta)));
         vec2 c = vec2(dot(ax, s4) + dot(bx, s2), dot(ay, s4) + dot(by, s2));
-        vec2 h = cylinder(ro, rd, c, 0.045, 0.0, dot(ARBOR_TOP, s4) + 0.59 * (s2.x + s2.y));
+        vec2 h = cylinder(ro, rd, irz, c, 0.045, 0.0, dot(ARBOR_TOP, s4) + 0.59 * (s2.x + s2.y));
         if (ta < 1e8 && h.x < tBest) { tBest = h.x; kind = h.y > 0.5 ? 3 : 4; cyl = vec3(c, 0.045); }
         // the collars that fix the wheels on the arbor, on each level
-        h = cylinder(ro, rd, c, 0.1, 0.122, 0.278);
+        h = cylinder(ro, rd, irz, c, 0.1, 0.122, 0.278);
         if (ta < 1e8 && s2.x + s2.y < 0.5 && h.x < tBest) {
             tBest = h.x;
             id = int(dot(s4, vec4(0.0, 1.0, 2.0, 3.0)));
             kind = h.y > 0.5 ? 3 : 4;
             cyl = vec3(c, 0.1);
         }
-        h = cylinder(ro, rd, c, 0.1, 0.407, 0.553);
+        h = cylinder(ro, rd, irz, c, 0.1, 0.407, 0.553);
         if (ta < 1e8 && s4.x + s4.z < 0.5 && h.x < tBest) {
             tBest = h.x;
             id = int(s4.y * 4.0 + s4.w * 6.0 + s2.x * 5.0 + s2.y * 7.0);
@@ -221,14 +223,13 @@ void main() {
         // could look at lies outside the bounding circles of that level's
         // wheels. Samples that cannot touch a wheel are skipped.
         vec3 p = ro + rd * tBest;                 // the point met so far
-        float slab = lenxy / -rd.z;               // sideways travel per unit of height
-        float t1 = (ro.z - 0.525) / -rd.z, t0 = (ro.z - 0.25) / -rd.z;
+        float slab = lenxy * irz;                 // sideways travel per unit of height
+        float t1 = (ro.z - 0.525) * irz, t0 = (ro.z - 0.25) * irz;
         vec2 p1 = ro.xy + rd.xy * t1, p0 = ro.xy + rd.xy * t0;
         vec2 lxy = lean.xy;
-        float c1 = clearance(p1, 1), c0 = clearance(p0, 0);
-        float cs1 = clearance(p.xy + lxy * 0.48, 1), cs0 = clearance(p.xy + lxy * 0.20, 0);
-        float cf1 = clearance(p0 + lxy * 0.23, 1);
-        bool need0 = c0 < 0.1 * slab + 0.01 && t0 < tBest;
+        bool c1 = near(p1, 1, 0.09 * slab + 0.01), need0 = near(p0, 0, 0.1 * slab + 0.01) && t0 < tBest;
+        bool cs1 = near(p.xy + lxy * 0.48, 1, 0.004 + 0.48 * lean.z), cs0 = near(p.xy + lxy * 0.20, 0, 0.004 + 0.2 * lean.z);
+        bool cf1 = near(p0 + lxy * 0.23, 1, 0.004 + 0.23 * lean.z);
         // All the work on the wheels' outlines is done by one loop, so that
         // their code is compiled only once. It steps through a short list of
         // samples: 0 marches the ray through the upper level, 1 through the
@@ -242,9 +243,9 @@ void main() {
         // wheel of the level; where the march finds a second one reaching
         // the point too (two meshing wheels), it is looked at on the next
         // turn.
-        int pc = c1 < 0.09 * slab + 0.01 && t1 < tBest ? 0 : -1;
+        int pc = c1 && t1 < tBest ? 0 : -1;
         int last = 0;                             // the last sample finished
-        float tt = t1, tout = min(t1 + 0.09 / -rd.z, tBest);
+        float tt = t1, tout = min(t1 + 0.09 * irz, tBest);
         bool entry = true;
         vec3 hit = vec3(0.0, 1.0, 0.0);           // outline distance and gradient at the hit
         float shadow = 1.0;
@@ -254,7 +255,7 @@ void main() {
         int n = 48 + int(step(1e9, t));
         for (int s = 0; s < n; s++) {
             if (pc == 4) break;
-            if (pc == 1 && entry) { tt = t0; tout = min(t0 + 0.1 / -rd.z, tBest); }
+            if (pc == 1 && entry) { tt = t0; tout = min(t0 + 0.1 * irz, tBest); }
             bool up = pc == 0 || pc == 3;
             float lv = up ? 1.0 : 0.0;
             p = ro + rd * tBest;
@@ -293,7 +294,7 @@ void main() {
                     last = 1;
                 } else {
                     entry = false;
-                    tt += d / lenxy;              // the outline is at least d away sideways
+                    tt += d * ilen;               // the outline is at least d away sideways
                     // past the slab, or into a wheel behind something nearer
                     if (met || tt > tout) {
                         last = met ? 1 : pc;
