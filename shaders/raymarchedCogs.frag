@@ -175,7 +175,7 @@ void main() {
         float tBest = ro.z * irz;                 // the plate
         int id = -1;                              // the wheel met (level * 4 + lane), or -1
         int kind = 0;                             // 0 plate, 1 face, 2 flank, 3 cap, 4 cylinder side
-        vec3 cyl = vec3(0.0);                     // centre and radius of the cylinder met
+        vec3 cyl = vec3(0.0);                     // centre and 1 / radius of the cylinder met
         float lenxy = max(length(rd.xy), 1e-4), ilen = 1.0 / lenxy;
         vec2 dxy = rd.xy * ilen;
         vec2 pp = ro.xy + rd.xy * tBest;
@@ -199,21 +199,21 @@ void main() {
         vec2 s2 = vec2(equal(along2, vec2(ta)));
         vec2 c = vec2(dot(ax, s4) + dot(bx, s2), dot(ay, s4) + dot(by, s2));
         vec2 h = cylinder(ro, rd, irz, c, 0.045, 0.0, dot(ARBOR_TOP, s4) + 0.59 * (s2.x + s2.y));
-        if (ta < 1e8 && h.x < tBest) { tBest = h.x; kind = h.y > 0.5 ? 3 : 4; cyl = vec3(c, 0.045); }
+        if (ta < 1e8 && h.x < tBest) { tBest = h.x; kind = h.y > 0.5 ? 3 : 4; cyl = vec3(c, 1.0 / 0.045); }
         // the collars that fix the wheels on the arbor, on each level
         h = cylinder(ro, rd, irz, c, 0.1, 0.122, 0.278);
         if (ta < 1e8 && s2.x + s2.y < 0.5 && h.x < tBest) {
             tBest = h.x;
             id = int(dot(s4, vec4(0.0, 1.0, 2.0, 3.0)));
             kind = h.y > 0.5 ? 3 : 4;
-            cyl = vec3(c, 0.1);
+            cyl = vec3(c, 10.0);
         }
         h = cylinder(ro, rd, irz, c, 0.1, 0.407, 0.553);
         if (ta < 1e8 && s4.x + s4.z < 0.5 && h.x < tBest) {
             tBest = h.x;
             id = int(s4.y * 4.0 + s4.w * 6.0 + s2.x * 5.0 + s2.y * 7.0);
             kind = h.y > 0.5 ? 3 : 4;
-            cyl = vec3(c, 0.1);
+            cyl = vec3(c, 10.0);
         }
         // a ruby in a gold setting at the arbor's foot, where the plate shows
         vec2 jc = (pp - c) / 0.095;
@@ -329,7 +329,7 @@ void main() {
         float kt = max(0.0, 1.0 - (levelTop(hitLv) - p.z) / bw);
         if (kind == 2) nrm = vec3(hit.yz, kt * kt * 1.6);
         // arbors end in a rounded pivot, collars in a chamfered rim
-        if (kind == 3) nrm.xy = o / cyl.z * (id < 0 ? 0.9 : 0.5 * smoothstep(0.6, 1.0, length(o) / cyl.z));
+        if (kind == 3) nrm.xy = o * cyl.z * (id < 0 ? 0.9 : 0.5 * smoothstep(0.6, 1.0, length(o) * cyl.z));
         if (kind == 4) nrm = vec3(o, 0.0);
         // Brass, every wheel a slightly different alloy; steel for the arbors.
         // The plate: frosted gilt in wide bands with a rounded section, the
@@ -354,10 +354,20 @@ void main() {
         // Occlusion: whatever lies under a wheel is hemmed in by it; being
         // blurred anyway, it only needs the wheel's disc. A flank darkens
         // towards the roots of its teeth.
+        // The falloff runs from 0.15 inside a wheel's pitch circle to 0.25
+        // outside it. Its distance from the centre is taken from the squared
+        // distance by a parabola through the ends and the middle of that
+        // ring (off by 0.012 at most, on the smallest pinion): a square root
+        // per wheel would cost more than all the rest of the occlusion.
         float ao = 1.0;
         for (int l = 0; l < 2; l++) {
             vec4 dx = p.x - wx[l], dy = p.y - wy[l];
-            vec4 f = smoothstep(-0.15, 0.25, sqrt(dx * dx + dy * dy) - 0.5 * TEETH[l] * MODULE[l]);
+            vec4 rp = 0.5 * TEETH[l] * MODULE[l], lo = rp - 0.15, mid = rp + 0.05, hi = rp + 0.25;
+            vec4 d1 = mid * mid - lo * lo, d2 = hi * hi - lo * lo;
+            vec4 ca = -0.5 * d2 / (d1 * (d1 - d2)) - d1 / (d2 * (d2 - d1));
+            vec4 cb = 0.5 / (d1 * (d1 - d2)) + 1.0 / (d2 * (d2 - d1));
+            vec4 u = clamp(dx * dx + dy * dy - lo * lo, vec4(0.0), d2);
+            vec4 f = smoothstep(0.0, 1.0, u * (ca + cb * u));
             f = 1.0 - (l == 0 ? 0.5 : 0.35) * (1.0 - f);
             if (levelZ(float(l)) - p.z >= 0.03) ao *= f.x * f.y * f.z * f.w;
         }
