@@ -76,10 +76,11 @@ vec3 tap(vec2 uv) {
 // each a sawtooth step of the narrow cone that rises steeply at its underside
 // and tapers to the next, with a per-tier reach so no two trees match. The
 // profile is continuous in height, so the edge stays clean under the
-// derivative-based anti-aliasing.
-float spruce(vec2 q, float h, float w, float tiers, float bare, float trunk, float boughs, float seed) {
-    float y = q.y / h;
-    float u = clamp((y - bare) / (1.0 - bare), 0.0, 1.0);
+// derivative-based anti-aliasing. The caller gives the height as a fraction
+// of the tree's, y, and 1 / (1 - bare), as it has them without dividing.
+float spruce(vec2 q, float h, float y, float w, float tiers, float bare, float ibare, float trunk, float boughs,
+             float seed) {
+    float u = clamp((y - bare) * ibare, 0.0, 1.0);
     float tier = u * tiers + 0.3 * fastSin(u * 17.0 + seed);
     float f = fract(tier);
     // Each side of each tier reaches its own length.
@@ -93,7 +94,9 @@ float spruce(vec2 q, float h, float w, float tiers, float bare, float trunk, flo
 
 void main() {
     vec2 p = pos;
-    float px = fwidth(p.y);
+    // The size of a pixel, and its reciprocal: divisions are dear on a
+    // software renderer, so the ones by the pixel size share one.
+    float px = fwidth(p.y), ipx = 1.0 / px;
     vec3 fly = lin(vec3(0.91, 0.78, 0.42));
     float dusk = evening.x, starAmt = evening.y, lift = evening.z, flyAmt = evening.w;
     float cam = drift.x, t = drift.z;
@@ -104,7 +107,7 @@ void main() {
     vec3 skyLowDusk = lin(vec3(0.98, 0.62, 0.42));
     vec3 skyTopNight = lin(vec3(0.043, 0.078, 0.19)); // midnight blue
     vec3 skyLowNight = lin(vec3(0.12, 0.19, 0.34));
-    float h = clamp((p.y - 0.25) / 0.75, 0.0, 1.0);
+    float h = clamp((p.y - 0.25) * (1.0 / 0.75), 0.0, 1.0);
     vec3 skyDusk = mix(mix(skyLowDusk, skyMidDusk, smoothstep(0.0, 0.35, h)), skyTopDusk, smoothstep(0.25, 1.0, h));
     // The sun went down on the left: its glow hugs the horizon there.
     vec2 sunD = (p - vec2(-0.55, 0.2)) * vec2(0.55, 1.6);
@@ -126,7 +129,7 @@ void main() {
 
     // One read of the noise serves the sky: the moon's seas inside its
     // disc, the stars and the milky band everywhere else.
-    vec2 mu = md / moonR;
+    vec2 mu = md * (1.0 / moonR);
     bool onMoon = mdist < moonR + 2.0 * px;
     vec3 n = tap(onMoon ? mu * 0.09 + vec2(0.62, 0.37) : p * vec2(0.3, 0.45) + vec2(0.3, 0.1));
 
@@ -141,17 +144,17 @@ void main() {
     float band = exp2(-43.3 * across * across) * (0.4 + 0.6 * smoothstep(0.3, 0.8, n.r));
     float bright = smoothstep(0.72 - 0.25 * band, 1.0, keep);
     bright = bright * bright * (0.5 + n.g);
-    float sigma = max(0.0015, 0.75 * px) * 34.0;
+    float isigma = min(1.0 / 0.0015, 1.3333333 * ipx) * (1.0 / 34.0);
     float twinkle = 0.7 + 0.3 * fastSin(t * (2.0 + 3.0 * keep) + keep * 40.0);
     vec2 so = sp - spos;
-    float star = exp2(-1.4427 * dot(so, so) / (sigma * sigma)) * bright * twinkle;
+    float star = exp2(-1.4427 * dot(so, so) * (isigma * isigma)) * bright * twinkle;
     vec3 tint = mix(vec3(0.8, 0.88, 1.0), vec3(1.0, 0.85, 0.65), fract(keep * 13.7));
     float skyMask = smoothstep(0.3, 0.5, p.y) * (1.0 - e8);
     vec3 milky = lin(vec3(0.45, 0.5, 0.7)) * 0.05 * band * (0.3 + 0.7 * n.b);
     col += (tint * star * 2.2 + milky) * starAmt * skyMask;
 
     // The moon's disc, with darker seas from the noise, drawn over the stars.
-    float disc = clamp(0.5 - (mdist - moonR) / px, 0.0, 1.0);
+    float disc = clamp(0.5 - (mdist - moonR) * ipx, 0.0, 1.0);
     float limb = sqrt(max(1.0 - dot(mu, mu), 0.0));
     vec3 face = moonCol * (0.7 + 0.3 * smoothstep(0.65, 0.3, n.r)) * (0.75 + 0.25 * limb);
     col = mix(col, face * moon.z * 1.8 * (1.0 + 0.4 * lift), disc);
@@ -179,10 +182,10 @@ void main() {
     // reaches at this height decides whether each neighbour is tried (with
     // a few pixels to spare, so neighbouring pixels agree near an edge).
     // All of them are drawn in one loop.
-    vec4 cw = 0.3 * TH;
-    vec4 cellPos = X / cw;
+    vec4 icw = 1.0 / (0.3 * TH);                  // cells per unit
+    vec4 cellPos = X * icw;
     vec4 phase = fract(cellPos);
-    vec4 reach = (0.289 * (1.3 * TH - above - 0.03) + 4.0 * px) / cw;
+    vec4 reach = (0.289 * (1.3 * TH - above - 0.03) + 4.0 * px) * icw;
     vec4 tryL = near * step(phase + 0.375, reach);
     vec4 tryR = near * step(1.375 - phase, reach);
     ivec4 cnt = ivec4(near + tryL + tryR);
@@ -208,7 +211,8 @@ void main() {
         // The wind sways the tops, more in the nearer layers.
         float sway = q.y / ht;
         q.x -= 0.01 * (0.3 + fi * 0.3) * ht * sway * sway * fastSin(t * 0.9 + c * 1.3 + fi);
-        float d = spruce(q, ht, ht * (0.2 + 0.06 * fract(r * 3.71)), 3.0 + fi, 0.1, ht * 0.012, 0.25 + 0.12 * fi, c);
+        float d = spruce(q, ht, sway, ht * (0.2 + 0.06 * fract(r * 3.71)), 3.0 + fi, 0.1, 1.0 / 0.9, ht * 0.012,
+                         0.25 + 0.12 * fi, c);
         dTree = j < items ? min(dTree, mix(vec4(1.0), vec4(d), equal(LAYER, vec4(fi)))) : dTree;
         j++;
     } while (j < items);
@@ -242,8 +246,9 @@ void main() {
     // drifts against the camera a little: a bright core and a soft halo
     // each, near the ground until the last seconds, when they rise.
     const float FLY_CELL = 1.9 / 18.0;
-    float s = (p.x + 0.76 * cam) / FLY_CELL;
-    float core = 1.0 / (3.0 * max(0.0025, px) * max(0.0025, px));
+    float s = (p.x + 0.76 * cam) * (1.0 / FLY_CELL);
+    float icore = min(400.0, ipx);
+    float core = icore * icore * (1.0 / 3.0);
     float glow = 0.0;
     // Three cells where a firefly can be seen (below the highest any can
     // fly, once they are out), a single idle turn elsewhere.
@@ -278,8 +283,9 @@ void main() {
         float bare = right ? 0.08 : 0.3;
         vec2 q = vec2(p.x - (right ? 0.9 : -0.64) + cam, p.y + 0.04);
         q.x -= 0.006 * (q.y * q.y) * fastSin(t * 0.7 + 2.0 * fi - 1.0);
-        float halfW = 0.04 * (1.0 - 0.5 * q.y / ht);
-        float d = spruce(q, ht, ht * 0.21, 13.0, bare, 0.04, 0.62, 9.0 + 5.0 * fi);
+        float y = q.y * (right ? 1.0 / 1.3 : 1.0 / 1.55);   // height as a fraction of the tree's
+        float halfW = 0.04 * (1.0 - 0.5 * y);
+        float d = spruce(q, ht, y, ht * 0.21, 13.0, bare, right ? 1.0 / 0.92 : 1.0 / 0.7, 0.04, 0.62, 9.0 + 5.0 * fi);
         // Needle fringe along the boughs, fine and ragged, only near the
         // edge where it spans several pixels; it fades out in time for d to
         // stay continuous.
@@ -288,10 +294,10 @@ void main() {
         vec2 fw = fy - fc;
         float fn = mix(hash1(fc.x), hash1(fc.x + 1.0), fw.x) * 0.45
                  + mix(hash1(fc.y + 0.5), hash1(fc.y + 1.5), fw.y * fw.y * (3.0 - 2.0 * fw.y)) * 0.55;
-        d += (fn - 0.5) * 0.016 * smoothstep(bare, bare + 0.1, q.y / ht) * smoothstep(0.03, 0.015, d);
+        d += (fn - 0.5) * 0.016 * smoothstep(bare, bare + 0.1, y) * smoothstep(0.03, 0.015, d);
         float tc = clamp(0.5 - d / clamp(fwidth(d), 1e-5, 6.0 * px), 0.0, 1.0);
-        vec3 needles = firCol * (1.0 + 0.6 * q.y / ht) + backlight * 0.012;
-        float isTrunk = (1.0 - smoothstep(bare - 0.02, bare + 0.01, q.y / ht)) * clamp(0.5 - (abs(q.x) - halfW) / px, 0.0, 1.0);
+        vec3 needles = firCol * (1.0 + 0.6 * y) + backlight * 0.012;
+        float isTrunk = (1.0 - smoothstep(bare - 0.02, bare + 0.01, y)) * clamp(0.5 - (abs(q.x) - halfW) * ipx, 0.0, 1.0);
         // Bark: angle around the trunk across it, furrows along it.
         float nx = clamp(q.x / halfW, -1.0, 1.0);
         float ax = abs(nx);
@@ -307,15 +313,15 @@ void main() {
 
     // Ground: dark forest floor along the bottom, mist lying on it.
     float g = p.y - (0.035 + 0.015 * fastSin(p.x * 5.0 + cam * 5.0));
-    col = mix(col, firCol * 0.6 + fogCol * 0.08, clamp(0.5 - g / px, 0.0, 1.0));
+    col = mix(col, firCol * 0.6 + fogCol * 0.08, clamp(0.5 - g * ipx, 0.0, 1.0));
 
     // Vignette, then tone mapping (a filmic curve), gamma and a dither.
-    vec2 v = (screen - vec2(0.9, 0.5)) / vec2(0.9, 0.5);
+    vec2 v = (screen - vec2(0.9, 0.5)) * vec2(1.0 / 0.9, 2.0);
     col *= 1.6 - 0.224 * dot(v, v);
     col = clamp((col * (2.51 * col + 0.03)) / (col * (2.43 * col + 0.59) + 0.14), 0.0, 1.0);
     // Gamma 1/2.2 from two square roots (within 0.6 of a step of 8 bits).
     vec3 g1 = sqrt(col);
     col = 0.999 * g1 + 0.073 * sqrt(g1) - 0.072 * col;
-    col += (hash2(screen * 1000.0 + fract(t) * 13.0) - 0.5) / 255.0;
+    col += (hash2(screen * 1000.0 + fract(t) * 13.0) - 0.5) * (1.0 / 255.0);
     fragColor = vec4(col, 1.0);
 }
