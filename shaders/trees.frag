@@ -32,6 +32,8 @@ out vec4 fragColor;
 
 const float PI = 3.14159265;
 const vec4 LAYER = vec4(0.0, 1.0, 2.0, 3.0);
+// 1 / the width of the glow along each ridge's trees (0.002 + 0.001 * layer)
+const vec4 EDGE_GLOW = vec4(500.0, 1000.0 / 3.0, 250.0, 200.0);
 
 // Hashes without sine: a few multiplies, cheap on every pixel.
 float hash1(float n) {
@@ -61,6 +63,14 @@ vec4 fastSin(vec4 x) {
 
 vec3 lin(vec3 srgb) { return pow(srgb, vec3(2.2)); }
 
+// smoothstep(0, 1, x). Where the edges of a smoothstep are not constants
+// the built-in divides by their distance; the callers below scale x by a
+// known reciprocal instead.
+float ramp(float x) {
+    x = clamp(x, 0.0, 1.0);
+    return x * x * (3.0 - 2.0 * x);
+}
+
 float pick(vec4 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : (i == 2 ? v.z : v.w)); }
 
 // One texel of the noise, wrapping. The noise is smooth over many texels
@@ -87,7 +97,7 @@ float spruce(vec2 q, float h, float y, float w, float tiers, float bare, float i
     float reach = 0.7 + 0.6 * hash1(floor(tier) + seed + step(0.0, q.x) * 31.0);
     // A steep underside, then a concave upper side: the tips hang down.
     float bough = (1.0 - f) * (1.0 - f) * smoothstep(0.0, 0.12, f) * reach;
-    float crown = w * (1.0 - u) * (1.0 - boughs + boughs * bough) * smoothstep(bare - 0.03, bare + 0.03, y);
+    float crown = w * (1.0 - u) * (1.0 - boughs + boughs * bough) * ramp((y - bare) * (1.0 / 0.06) + 0.5);
     float width = max(crown, trunk * (1.0 - 0.5 * y));
     return max(max(abs(q.x) - width, (y - 1.0) * h), -q.y);
 }
@@ -221,6 +231,28 @@ void main() {
     vec4 dl = min(above, dTree);
     vec4 cover = clamp(0.5 - dl / clamp(fwidth(dl), 1e-5, 6.0 * px), 0.0, 1.0);
 
+    // Two great spruces stand close, at the frame's edges (only the nearer
+    // one can reach this pixel): the left one's bare lower trunk carries
+    // bark from the noise (vertical furrows), shaded as a cylinder lit from
+    // the sky's bright side. Where the one that can reach this pixel stands,
+    // and where its bark is read, are found here: the noise is read by the
+    // ridges' loop below, on one more turn where the trunk shows, so that
+    // the rest of the picture does not pay for a tap of its own.
+    bool right = p.x + cam > 0.13;
+    float bigFi = right ? 1.0 : 0.0;
+    float bigHt = right ? 1.3 : 1.55;
+    float bare = right ? 0.08 : 0.3;
+    vec2 bq = vec2(p.x - (right ? 0.9 : -0.64) + cam, p.y + 0.04);
+    bq.x -= 0.006 * (bq.y * bq.y) * fastSin(t * 0.7 + 2.0 * bigFi - 1.0);
+    float by = bq.y * (right ? 1.0 / 1.3 : 1.0 / 1.55);   // height as a fraction of the tree's
+    float halfW = 0.04 * (1.0 - 0.5 * by);
+    float isTrunk = (1.0 - ramp((by - bare + 0.02) * (1.0 / 0.03))) * clamp(0.5 - (abs(bq.x) - halfW) * ipx, 0.0, 1.0);
+    // Bark: angle around the trunk across it, furrows along it.
+    float nx = clamp(bq.x / halfW, -1.0, 1.0);
+    float ax = abs(nx);
+    float around = sign(nx) * (1.5707963 - sqrt(1.0 - ax) * (1.5707288 + ax * (-0.2121144 + ax * (0.074261 - 0.0187293 * ax))));
+    vec2 barkAt = vec2(around * 0.09 + 0.2 * bigFi, bq.y * 0.1);
+
     // The visible ridges, far to near: mist pooling in the valley behind
     // each, drifting with the wind, then its firs, dark and hazed towards
     // the fog with distance, their edges glowing with what is behind.
@@ -228,19 +260,24 @@ void main() {
     // are the nearer ones, at the end of the list.
     vec4 reaches = step(above, vec4(0.5));
     int last = reaches.w > 0.5 ? 3 : (reaches.z > 0.5 ? 2 : (reaches.y > 0.5 ? 1 : 0));
+    // The turn after the last ridge, where the trunk shows, only reads the
+    // bark; the texel of the last turn is kept.
+    int end = last + int(isTrunk > 0.0);
+    vec3 bark;
     int i = first;
     do {
         float fi = float(i);
         float up = max(pick(above, i) + 0.02, 0.0);
-        vec3 m = tap(vec2(pick(X, i) * 0.5 + t * 0.006 * (1.0 + fi), p.y * 1.6 + fi * 0.21));
-        float mist = smoothstep(0.2, 0.75, m.r * 0.65 + m.g * 0.35);
+        bool onBark = i > last;
+        bark = tap(onBark ? barkAt : vec2(pick(X, i) * 0.5 + t * 0.006 * (1.0 + fi), p.y * 1.6 + fi * 0.21));
+        float mist = smoothstep(0.2, 0.75, bark.r * 0.65 + bark.g * 0.35);
         float fogAmt = mist * exp2(-1.4427 * up * (8.0 + 2.0 * fi)) * (0.9 - 0.2 * dusk) * smoothstep(0.5, 0.35, up);
-        col = mix(col, fogCol, fogAmt);
+        col = mix(col, fogCol, onBark ? 0.0 : fogAmt);
         vec3 layerCol = mix(firCol, fogCol, 0.72 - 0.19 * fi)
-                      + backlight * smoothstep(-0.002 - 0.001 * fi, 0.0, pick(dl, i)) * 0.15;
-        col = mix(col, layerCol, pick(cover, i));
+                      + backlight * ramp(pick(dl, i) * pick(EDGE_GLOW, i) + 1.0) * 0.15;
+        col = mix(col, layerCol, onBark ? 0.0 : pick(cover, i));
         i++;
-    } while (i <= last);
+    } while (i <= end);
 
     // Fireflies in front of the nearest ridge, one to a cell of a row that
     // drifts against the camera a little: a bright core and a soft halo
@@ -272,37 +309,21 @@ void main() {
     glow = seen ? glow : 0.0;
     col += fly * glow * flyAmt;
 
-    // Two great spruces stand close, at the frame's edges (only the nearer
-    // one can reach this pixel): the left one's bare lower trunk carries
-    // bark from the noise (vertical furrows), shaded as a cylinder lit from
-    // the sky's bright side.
+    // The nearer great spruce.
     {
-        bool right = p.x + cam > 0.13;
-        float fi = right ? 1.0 : 0.0;
-        float ht = right ? 1.3 : 1.55;
-        float bare = right ? 0.08 : 0.3;
-        vec2 q = vec2(p.x - (right ? 0.9 : -0.64) + cam, p.y + 0.04);
-        q.x -= 0.006 * (q.y * q.y) * fastSin(t * 0.7 + 2.0 * fi - 1.0);
-        float y = q.y * (right ? 1.0 / 1.3 : 1.0 / 1.55);   // height as a fraction of the tree's
-        float halfW = 0.04 * (1.0 - 0.5 * y);
-        float d = spruce(q, ht, y, ht * 0.21, 13.0, bare, right ? 1.0 / 0.92 : 1.0 / 0.7, 0.04, 0.62, 9.0 + 5.0 * fi);
+        float d = spruce(bq, bigHt, by, bigHt * 0.21, 13.0, bare, right ? 1.0 / 0.92 : 1.0 / 0.7, 0.04, 0.62,
+                         9.0 + 5.0 * bigFi);
         // Needle fringe along the boughs, fine and ragged, only near the
         // edge where it spans several pixels; it fades out in time for d to
         // stay continuous.
-        vec2 fy = vec2(q.y * 240.0, q.y * 40.0) + 50.0 * step(0.0, q.x) + 17.0 * fi;
+        vec2 fy = vec2(bq.y * 240.0, bq.y * 40.0) + 50.0 * step(0.0, bq.x) + 17.0 * bigFi;
         vec2 fc = floor(fy);
         vec2 fw = fy - fc;
         float fn = mix(hash1(fc.x), hash1(fc.x + 1.0), fw.x) * 0.45
                  + mix(hash1(fc.y + 0.5), hash1(fc.y + 1.5), fw.y * fw.y * (3.0 - 2.0 * fw.y)) * 0.55;
-        d += (fn - 0.5) * 0.016 * smoothstep(bare, bare + 0.1, y) * smoothstep(0.03, 0.015, d);
+        d += (fn - 0.5) * 0.016 * ramp((by - bare) * 10.0) * smoothstep(0.03, 0.015, d);
         float tc = clamp(0.5 - d / clamp(fwidth(d), 1e-5, 6.0 * px), 0.0, 1.0);
-        vec3 needles = firCol * (1.0 + 0.6 * y) + backlight * 0.012;
-        float isTrunk = (1.0 - smoothstep(bare - 0.02, bare + 0.01, y)) * clamp(0.5 - (abs(q.x) - halfW) * ipx, 0.0, 1.0);
-        // Bark: angle around the trunk across it, furrows along it.
-        float nx = clamp(q.x / halfW, -1.0, 1.0);
-        float ax = abs(nx);
-        float around = sign(nx) * (1.5707963 - sqrt(1.0 - ax) * (1.5707288 + ax * (-0.2121144 + ax * (0.074261 - 0.0187293 * ax))));
-        vec3 bark = tap(vec2(around * 0.09 + 0.2 * fi, q.y * 0.1));
+        vec3 needles = firCol * (1.0 + 0.6 * by) + backlight * 0.012;
         float furrow = smoothstep(0.35, 0.7, bark.g) * 0.8 + 0.2 * bark.r;
         vec3 wood = lin(vec3(0.36, 0.24, 0.16)) * (0.3 + 0.7 * furrow);
         float lit = max(0.0, 0.3 + 0.7 * nx * drift.y);
