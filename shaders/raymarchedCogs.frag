@@ -111,6 +111,9 @@ vec3 gear2D(vec2 p, float n, float m, float spokes, float ang) {
     return (spokes > 0.5 && -win > d.x) ? vec3(-win, -gw) : d;
 }
 
+// v's lane picked by the first true of at (lane 3 when none is)
+float pick(vec4 v, bvec3 at) { return at.x ? v.x : (at.y ? v.y : (at.z ? v.z : v.w)); }
+
 // Whether xy lies within m (m >= 0) of a bounding circle of level l's wheels.
 // Compared squared: no square roots, which are dear on a software renderer.
 bool near(vec2 xy, int l, float m) {
@@ -266,14 +269,16 @@ void main() {
             vec4 dx = xy.x - X, dy = xy.y - Y;
             vec4 rk = sqrt(dx * dx + dy * dy) - (up ? outer(1) : outer(0));
             rk = mix(rk, vec4(1e3), equal(vec4(0.0, 1.0, 2.0, 3.0), vec4(float(skip) - 4.0 * lv)));
-            float r0 = min(min(rk.x, rk.y), min(rk.z, rk.w));
-            float k = rk.x == r0 ? 0.0 : (rk.y == r0 ? 1.0 : (rk.z == r0 ? 2.0 : 3.0));
-            vec4 sel = vec4(equal(vec4(k), vec4(0.0, 1.0, 2.0, 3.0)));     // picks lane k
-            vec4 rm = rk + sel * 1e3;
-            float r1 = min(min(rm.x, rm.y), min(rm.z, rm.w));
-            vec3 dg = gear2D(xy - vec2(dot(X, sel), dot(Y, sel)), dot(up ? TEETH[1] : TEETH[0], sel),
-                             dot(up ? MODULE[1] : MODULE[0], sel), dot(up ? SPOKES[1] : SPOKES[0], sel),
-                             dot(up ? wa[1] : wa[0], sel));
+            // the nearest (r0, lane k) and the second nearest (r1) by a
+            // sorting network; lane k's values are then picked by selects,
+            // cheaper than products with a one-hot vector
+            vec2 lo = min(rk.xz, rk.yw), hi = max(rk.xz, rk.yw);
+            float r0 = min(lo.x, lo.y), r1 = min(max(lo.x, lo.y), min(hi.x, hi.y));
+            bvec3 at = equal(rk.xyz, vec3(r0));
+            float k = at.x ? 0.0 : (at.y ? 1.0 : (at.z ? 2.0 : 3.0));
+            vec3 dg = gear2D(vec2(pick(dx, at), pick(dy, at)), pick(up ? TEETH[1] : TEETH[0], at),
+                             pick(up ? MODULE[1] : MODULE[0], at), pick(up ? SPOKES[1] : SPOKES[0], at),
+                             pick(up ? wa[1] : wa[0], at));
             int wi = int(lv * 4.0 + k);
             if (dPrev.x < dg.x) { dg = dPrev; wi = skip; }
             if (pc < 2 && skip < 0 && r1 < 0.0012 * tt) {   // the other wheel's turn is next
@@ -315,10 +320,10 @@ void main() {
         p = ro + rd * tBest;
         // the wheel met: its centre, level, tooth count and module
         float hitLv = id > 3 ? 1.0 : 0.0;
-        vec4 hs = vec4(equal(vec4(float(id) - 4.0 * hitLv), vec4(0.0, 1.0, 2.0, 3.0)));
+        bvec3 hs = equal(vec3(float(id) - 4.0 * hitLv), vec3(0.0, 1.0, 2.0));
         bool hu = id > 3;
-        vec2 hc = vec2(dot(hu ? wx[1] : wx[0], hs), dot(hu ? wy[1] : wy[0], hs));
-        float hn = dot(hu ? TEETH[1] : TEETH[0], hs), hm = dot(hu ? MODULE[1] : MODULE[0], hs);
+        vec2 hc = vec2(pick(hu ? wx[1] : wx[0], hs), pick(hu ? wy[1] : wy[0], hs));
+        float hn = pick(hu ? TEETH[1] : TEETH[0], hs), hm = pick(hu ? MODULE[1] : MODULE[0], hs);
 
         // The normal, and the material: steel unless said otherwise.
         float bw = 0.016;                         // the rounded edges of the wheels
