@@ -256,9 +256,12 @@ void main() {
     // The visible ridges, far to near: mist pooling in the valley behind
     // each, drifting with the wind, then its firs, dark and hazed towards
     // the fog with distance, their edges glowing with what is behind.
-    // Ridges more than half a screen below this pixel add nothing; they
-    // are the nearer ones, at the end of the list.
-    vec4 reaches = step(above, vec4(0.5));
+    // Ridges far below this pixel add nothing; they are the nearer ones, at
+    // the end of the list. The mist above a ridge ends half a screen up,
+    // and it thins faster over the nearer ridges: past these heights it
+    // adds less than 0.002 of the fog colour (a fraction of the dither),
+    // and no tree reaches that high.
+    vec4 reaches = step(above, vec4(0.46, 0.45, 0.43, 0.40));
     int last = reaches.w > 0.5 ? 3 : (reaches.z > 0.5 ? 2 : (reaches.y > 0.5 ? 1 : 0));
     // The turn after the last ridge, where the trunk shows, only reads the
     // bark; the texel of the last turn is kept.
