@@ -105,8 +105,9 @@ vec3 gear2D(vec2 p, float n, float m, float spokes, float ang) {
     vec3 ep = max(e, 0.0);
     float le = length(ep);
     float em = max(e.x, max(e.y, e.z));
-    vec2 gw = le > 0.0 ? ((ep.y - ep.x) * er - ep.z * gs) * (1.0 / le)
-                       : (em == e.z ? -gs : (em == e.x ? -er : er));
+    // (deep inside a window, where le is 0, the gradient comes out 0: no ray
+    // meets a wheel there, so no normal is ever taken from it)
+    vec2 gw = ((ep.y - ep.x) * er - ep.z * gs) * (1.0 / max(le, 1e-6));
     float win = le + min(em, 0.0) - 0.05 * rp;
     return (spokes > 0.5 && -win > d.x) ? vec3(-win, -gw) : d;
 }
