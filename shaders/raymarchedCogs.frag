@@ -199,23 +199,26 @@ void main() {
         along = mix(vec4(1e9), along, greaterThan(along + 0.14 * ilen, (ro.z - ARBOR_TOP) * irz));
         along2 = mix(vec2(1e9), along2, greaterThan(along2 + 0.14 * ilen, vec2((ro.z - 0.59) * irz)));
         float ta = min(min(min(along.x, along.y), min(along.z, along.w)), min(along2.x, along2.y));
-        vec4 s4 = vec4(equal(along, vec4(ta)));   // picks the arbor
-        vec2 s2 = vec2(equal(along2, vec2(ta)));
-        vec2 c = vec2(dot(ax, s4) + dot(bx, s2), dot(ay, s4) + dot(by, s2));
-        vec2 h = cylinder(ro, rd, irz, c, 0.045, 0.0, dot(ARBOR_TOP, s4) + 0.59 * (s2.x + s2.y));
+        // picks the arbor (by selects, cheaper than products with a mask)
+        bvec4 s4 = equal(along, vec4(ta));
+        bool s2 = along2.x == ta, under = s4.x || s4.z;   // under = below a wheel of the upper level
+        vec2 c = s4.x ? vec2(ax.x, ay.x) : (s4.y ? vec2(ax.y, ay.y) : (s4.z ? vec2(ax.z, ay.z) :
+                 (s4.w ? vec2(ax.w, ay.w) : (s2 ? vec2(bx.x, by.x) : vec2(bx.y, by.y)))));
+        bool lower = s4.x || s4.y || under || s4.w;       // an arbor of the lower level's wheels
+        vec2 h = cylinder(ro, rd, irz, c, 0.045, 0.0, under ? 0.31 : 0.59);
         if (ta < 1e8 && h.x < tBest) { tBest = h.x; kind = h.y > 0.5 ? 3 : 4; cyl = vec3(c, 1.0 / 0.045); }
         // the collars that fix the wheels on the arbor, on each level
         h = cylinder(ro, rd, irz, c, 0.1, 0.122, 0.278);
-        if (ta < 1e8 && s2.x + s2.y < 0.5 && h.x < tBest) {
+        if (ta < 1e8 && lower && h.x < tBest) {
             tBest = h.x;
-            id = int(dot(s4, vec4(0.0, 1.0, 2.0, 3.0)));
+            id = s4.x ? 0 : (s4.y ? 1 : (s4.z ? 2 : 3));
             kind = h.y > 0.5 ? 3 : 4;
             cyl = vec3(c, 10.0);
         }
         h = cylinder(ro, rd, irz, c, 0.1, 0.407, 0.553);
-        if (ta < 1e8 && s4.x + s4.z < 0.5 && h.x < tBest) {
+        if (ta < 1e8 && !under && h.x < tBest) {
             tBest = h.x;
-            id = int(s4.y * 4.0 + s4.w * 6.0 + s2.x * 5.0 + s2.y * 7.0);
+            id = s4.y ? 4 : (s4.w ? 6 : (s2 ? 5 : 7));
             kind = h.y > 0.5 ? 3 : 4;
             cyl = vec3(c, 10.0);
         }
