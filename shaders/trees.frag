@@ -267,7 +267,14 @@ void main() {
     // bark; the texel of the last turn is kept.
     int end = last + int(isTrunk > 0.0);
     vec3 bark;
-    int i = first;
+    // A ridge whose ground lies over this pixel (the first one, if any) covers
+    // it fully: what lies behind, and the mist in front of that, cannot show.
+    // Its colour is put down here and the loop starts at the next ridge.
+    bool hidden = any(hides);
+    col = hidden ? mix(firCol, fogCol, 0.72 - 0.19 * float(first))
+                   + backlight * ramp(pick(dl, first) * pick(EDGE_GLOW, first) + 1.0) * 0.15
+                 : col;
+    int i = first + int(hidden);
     do {
         float fi = float(i);
         float up = max(pick(above, i) + 0.02, 0.0);
