@@ -298,8 +298,9 @@ void main() {
     float core = icore * icore * (1.0 / 3.0);
     float glow = 0.0;
     // Three cells where a firefly can be seen (below the highest any can
-    // fly, once they are out), a single idle turn elsewhere.
-    bool seen = flyAmt > 0.0 && p.y < 0.55 + 0.55 * lift * lift;
+    // fly, 0.39 + 0.55 lift^2, and the reach of its halo, once they are
+    // out), a single idle turn elsewhere.
+    bool seen = flyAmt > 0.0 && p.y < 0.49 + 0.55 * lift * lift;
     int cells = seen ? 3 : 1;
     int k = 0;
     do {
