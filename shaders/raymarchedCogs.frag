@@ -280,9 +280,12 @@ void main() {
             float r0 = min(lo.x, lo.y), r1 = min(max(lo.x, lo.y), min(hi.x, hi.y));
             bvec3 at = equal(rk.xyz, vec3(r0));
             float k = at.x ? 0.0 : (at.y ? 1.0 : (at.z ? 2.0 : 3.0));
+            // (module and spokes as in MODULE and SPOKES, written out by
+            // their pattern, which costs fewer selects: spoked wheels in
+            // lanes 0 and 2, one module below and one per pair of lanes above)
             vec3 dg = gear2D(vec2(pick(dx, at), pick(dy, at)), pick(up ? TEETH[1] : TEETH[0], at),
-                             pick(up ? MODULE[1] : MODULE[0], at), pick(up ? SPOKES[1] : SPOKES[0], at),
-                             pick(up ? wa[1] : wa[0], at));
+                             up ? (at.x || at.y ? 0.055 : 0.06) : 0.08,
+                             at.x || (at.z && !at.y) ? (up ? 4.0 : 5.0) : 0.0, pick(up ? wa[1] : wa[0], at));
             int wi = int(lv * 4.0 + k);
             if (dPrev.x < dg.x) { dg = dPrev; wi = skip; }
             if (pc < 2 && skip < 0 && r1 < 0.0012 * tt) {   // the other wheel's turn is next
