@@ -379,8 +379,10 @@ void main() {
             vec4 ca = -0.5 * d2 / (d1 * (d1 - d2)) - d1 / (d2 * (d2 - d1));
             vec4 cb = 0.5 / (d1 * (d1 - d2)) + 1.0 / (d2 * (d2 - d1));
             vec4 u = clamp(dx * dx + dy * dy - lo * lo, vec4(0.0), d2);
-            vec4 f = smoothstep(0.0, 1.0, u * (ca + cb * u));
-            f = 1.0 - (l == 0 ? 0.5 : 0.35) * (1.0 - f);
+            vec4 w = u * (ca + cb * u);           // rises from 0 to 1 across the ring
+            // 1 - s * (1 - smoothstep(0, 1, w)), multiplied out
+            float s = l == 0 ? 0.5 : 0.35;
+            vec4 f = (1.0 - s) + w * w * (3.0 * s - 2.0 * s * w);
             if (levelZ(float(l)) - p.z >= 0.03) ao *= f.x * f.y * f.z * f.w;
         }
         vec2 oc = p.xy - (kind > 2 ? cyl.xy : hc);
