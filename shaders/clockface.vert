@@ -83,14 +83,11 @@ vec2 cosSin(float a) {
 // Turns by the angle whose cosine and sine are cs.
 mat2 rotation(vec2 cs) { return mat2(cs.x, cs.y, -cs.y, cs.x); }
 
-// The numerals from XII round to XI (four is IIII, as on clocks), each as
-// up to four letters: the letter's centre in letter heights (I is 0.26
-// wide, V and X 0.62, with 0.1 between letters, the numeral centred) plus
-// 10 times its kind (1 I, 2 V, 3 X); missing letters sit out of reach at 4.9.
-const vec4 kNumerals[12] = vec4[12](vec4(29.64, 10.18, 10.54, 4.9), vec4(10.0, 4.9, 4.9, 4.9), vec4(9.82, 10.18, 4.9, 4.9),
-                                    vec4(9.64, 10.0, 10.36, 4.9), vec4(9.46, 9.82, 10.18, 10.54), vec4(20.0, 4.9, 4.9, 4.9),
-                                    vec4(19.82, 10.36, 4.9, 4.9), vec4(19.64, 10.18, 10.54, 4.9), vec4(19.46, 10.0, 10.36, 10.72),
-                                    vec4(9.64, 30.18, 4.9, 4.9), vec4(30.0, 4.9, 4.9, 4.9), vec4(29.82, 10.36, 4.9, 4.9));
+// The numerals from XII round to XI (four is IIII, as on clocks), each up
+// to four letters, their kinds (1 I, 2 V, 3 X, 0 none) packed two bits per
+// numeral, one word per letter place: shifts and masks instead of a table,
+// which costs every vertex a lookup per lane.
+const ivec4 kNumeralKinds = ivec4(0xf6a957, 0x4d5151, 0x14141, 0x10100);
 
 void main() {
     int id = floatBitsToInt(vObjId);
@@ -168,11 +165,19 @@ void main() {
     // The real dial lies under its stand-in: left out (beyond the far plane).
     if (band == 0 && !takeOver) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
 
-    // The numeral of this sector, and its turn to upright; its serif bars
-    // reach 0.08 past its first letter's left edge, and as far on the right.
-    numX = kNumerals[sector];
-    float first = numX.x - 10.0 * floor(numX.x * 0.1 + 0.5);
-    numRot = vec3(sectorCs, (numX.x < 15.0 ? 0.13 : 0.31) - first + 0.08);
+    // The numeral of this sector, and its turn to upright. Its letters are
+    // laid out centred, I 0.26 letter heights wide, V and X 0.62, 0.1
+    // between letters; each is handed on as its centre plus 10 times its
+    // kind, a missing one out of reach at 4.9. The serif bars reach 0.08
+    // past the ends of the numeral.
+    vec4 kinds = vec4((kNumeralKinds >> (2 * sector)) & 3);
+    vec4 there = min(kinds, 1.0);
+    vec4 width = 0.26 * there + 0.36 * clamp(kinds - 1.0, 0.0, 1.0);
+    vec4 advance = width + 0.1 * there;
+    float halfW = 0.5 * (advance.x + advance.y + advance.z + advance.w - 0.1);
+    vec4 before = vec4(0.0, advance.x, advance.x + advance.y, advance.x + advance.y + advance.z);
+    numX = mix(vec4(4.9), 10.0 * kinds + before + 0.5 * width - halfW, there);
+    numRot = vec3(sectorCs, halfW + 0.08);
     if (!(band == 0 && takeOver)) {
         numX = vec4(4.9);
         numRot = vec3(1.0, 0.0, -1e3);
