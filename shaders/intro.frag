@@ -64,9 +64,10 @@ float hash12(vec2 p) {
     q += dot(q, q.yzx + 33.33);
     return fract((q.x + q.y) * q.z);
 }
-float seg(vec2 p, vec2 a, vec2 b) {
+// Distance to the segment from a to b; invL2 is 1 / |b - a|^2.
+float seg(vec2 p, vec2 a, vec2 b, float invL2) {
     vec2 pa = p - a, ba = b - a;
-    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+    return length(pa - ba * clamp(dot(pa, ba) * invL2, 0.0, 1.0));
 }
 // 1 at c = 1, falling off like pow(c, k) for a large k.
 float lobe(float c, float k) {
@@ -91,11 +92,13 @@ vec3 titleSample(vec2 uv, vec2 d, int n) {
 // ---- the dial ----------------------------------------------------------------------
 // Outline of a Breguet hand of length len pointing up: tapering shaft,
 // open moon ring, pointed tip, tail and hub.
-float handShape(vec2 p, float len) {
+// invLen is 1 / len: every pixel runs this, and a product is cheaper than
+// a quotient.
+float handShape(vec2 p, float len, float invLen) {
     float moonY = len * 0.72;
-    float shaft = max(abs(p.x) - mix(0.018, 0.009, clamp(p.y / len, 0.0, 1.0)), abs(p.y - 0.5 * moonY + 0.06) - 0.5 * moonY - 0.06);
+    float shaft = max(abs(p.x) - mix(0.018, 0.009, clamp(p.y * invLen, 0.0, 1.0)), abs(p.y - 0.5 * moonY + 0.06) - 0.5 * moonY - 0.06);
     float moon = abs(length(p - vec2(0.0, moonY)) - 0.055) - 0.014;
-    float tip = max(abs(p.x) - 0.02 * (len - p.y) / (len - moonY), abs(p.y - 0.5 * (len + moonY)) - 0.5 * (len - moonY));
+    float tip = max(abs(p.x) - (len - p.y) * (0.02 / 0.28 * invLen), abs(p.y - 0.5 * (len + moonY)) - 0.5 * (len - moonY));
     float hub = min(length(p) - 0.045, length(p - vec2(0.0, -0.1)) - 0.035);
     return min(min(shaft, moon), min(tip, hub));
 }
@@ -127,17 +130,6 @@ float dialInk(vec2 p, bool onDial, float aa, out float handShadow) {
     const float numerals[12] = float[12](23.67, 1.13, 5.31, 21.49, 85.67, 2.31, 6.49, 22.67, 86.85, 13.49, 3.31, 7.49);
     float entry = onDial ? numerals[int(k + 12.0) % 12] : 0.0;
     float width = fract(entry) * 2.0;
-    float x = -0.5 * width, dn = 1e3;
-    for (int c = int(entry); c > 0; c >>= 2) {
-        int l = c & 3;
-        float w = l == 1 ? 0.26 : 0.62, sl = l == 1 ? 0.0 : 0.3, e = l == 3 ? sl : 0.0;
-        vec2 o = q - vec2(x + 0.5 * w, 0.0);
-        dn = min(dn, min(seg(o, vec2(-sl, 1.0), vec2(e, 0.0)) - 0.085, seg(o, vec2(sl, 1.0), vec2(-e, 0.0)) - 0.04));
-        x += w + 0.1;
-    }
-    dn = min(dn, min(abs(q.y), abs(q.y - 1.0)) - 0.028 + max(abs(q.x) - 0.5 * width - 0.08, 0.0));
-    d = min(d, dn * 0.14);
-    float ink = 1.0 - smoothstep(-aa, aa, d);
     // The hands, and their shadows: the dial point carried along the ray to
     // the lamp up to the hand's height, where the hand's outline is tested.
     // Cosine and sine of each hand's turn: the hour hand at 10:09, the
@@ -145,15 +137,33 @@ float dialInk(vec2 p, bool onDial, float aa, out float handShadow) {
     const vec2 hourTurn = vec2(0.566406, -0.824126);
     const vec2 minuteTurn = vec2(0.587785, 0.809017);
     const float lift = 0.04 / 2.6;  // hand height over lamp height
+    // One loop for the letters (at most four) and the hands with their
+    // shadows (four outlines): a dial pixel takes four turns, any other one
+    // turn whose results are left unused. Two loops would cost every pixel
+    // off the dial an idle turn each.
+    float x = -0.5 * width, dn = 1e3;
     float hands = 1e3, shade = 1e3;
-    for (int i = 0; i < (onDial ? 4 : 0); ++i) {
+    int c = int(entry), i = 0;
+    do {
+        int l = c & 3;
+        float w = l == 1 ? 0.26 : 0.62, sl = l == 1 ? 0.0 : 0.3, e = l == 3 ? sl : 0.0;
+        vec2 o = q - vec2(x + 0.5 * w, 0.0);
+        // Both strokes are 1 high and sl + e across.
+        float il = l == 1 ? 1.0 : l == 2 ? 1.0 / 1.09 : 1.0 / 1.36;
+        float dl = min(seg(o, vec2(-sl, 1.0), vec2(e, 0.0), il) - 0.085, seg(o, vec2(sl, 1.0), vec2(-e, 0.0), il) - 0.04);
+        dn = l == 0 ? dn : min(dn, dl);
+        x += w + 0.1;
+        c >>= 2;
         bool minute = (i & 1) == 1, shadow = i >= 2;
         vec2 cs = minute ? minuteTurn : hourTurn;
-        vec2 o = shadow ? p + (kLampPos.xy - p) * lift : p;
-        float hd = handShape(vec2(cs.x * o.x - cs.y * o.y, cs.y * o.x + cs.x * o.y), minute ? 0.85 : 0.55);
+        vec2 h = shadow ? p + (kLampPos.xy - p) * lift : p;
+        float hd = handShape(vec2(cs.x * h.x - cs.y * h.y, cs.y * h.x + cs.x * h.y), minute ? 0.85 : 0.55, minute ? 1.0 / 0.85 : 1.0 / 0.55);
         hands = shadow ? hands : min(hands, hd);
         shade = shadow ? min(shade, hd) : shade;
-    }
+    } while (++i < (onDial ? 4 : 1));
+    dn = min(dn, min(abs(q.y), abs(q.y - 1.0)) - 0.028 + max(abs(q.x) - 0.5 * width - 0.08, 0.0));
+    d = min(d, dn * 0.14);
+    float ink = 1.0 - smoothstep(-aa, aa, d);
     handShadow = 1.0 - 0.45 * (1.0 - smoothstep(-0.01, 0.03, shade));
     return max(ink, 1.0 - smoothstep(-aa, aa, hands));
 }
