@@ -89,26 +89,27 @@ float angleOf(float y, float x) {
 
 float sdSegment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
-    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    float h = clamp(dot(pa, ba) * (1.0 / dot(ba, ba)), 0.0, 1.0);
     return length(pa - ba * h);
 }
 
 float smin(float a, float b, float k) {
-    float h = clamp(0.5 + 0.5 * (b - a) / k, 0.0, 1.0);
+    float h = clamp(0.5 + (b - a) * (0.5 / k), 0.0, 1.0);
     return mix(b, a, h) - k * h * (1.0 - h);
 }
 
 // Angle a brought into -pi..pi.
-float wrapAngle(float a) { return a - 2.0 * PI * floor(a / (2.0 * PI) + 0.5); }
+float wrapAngle(float a) { return a - 2.0 * PI * floor(a * (0.5 / PI) + 0.5); }
 
-// Coverage of a line of half-width w around the zero set of d (1-pixel ramp).
-float ink(float d, float w, float px) {
-    return clamp(0.5 - (abs(d) - w) / px, 0.0, 1.0);
+// Coverage of a line of half-width w around the zero set of d (1-pixel ramp),
+// given the pixels per unit.
+float ink(float d, float w, float perPx) {
+    return clamp(0.5 - (abs(d) - w) * perPx, 0.0, 1.0);
 }
 
 // Dash pattern along a running parameter s: 1 on dashes; dash-dot if dot.
 float dashes(float s, float len, bool dot) {
-    float u = fract(s / len);
+    float u = fract(s * (1.0 / len));
     return dot ? step(u, 0.62) + step(0.75, u) * step(u, 0.83) : step(u, 0.65);
 }
 
@@ -124,7 +125,7 @@ float dashes(float s, float len, bool dot) {
 float sdWheel(float r, float a) {
     float mid = (6.0 + 35.0 * (1.0 - clamp(r, 0.8, 1.0))) * DEG;
     float al = a - 96.0 * DEG - mid;
-    al -= (floor(al / PITCH) + 1.0) * PITCH;
+    al -= (floor(al * (1.0 / PITCH)) + 1.0) * PITCH;
     vec2 v = vec2(r - 1.0, r * (al + mid));
     bool beyond = dot(v, vec2(-0.2, 0.05585)) < 0.0 && dot(v, vec2(-0.2, 0.13963)) < 0.0;
     float teeth = beyond ? length(v) : max(max(dot(v, vec2(-0.26896, -0.96316)), dot(v, vec2(0.57243, 0.81995))), 0.8 - r);
@@ -191,7 +192,7 @@ float pen(float start, float t) { return smoothstep(start, start + 0.8, t); }
 // pen from a: the distance to it where it is drawn, far away elsewhere.
 float line(vec2 p, vec2 a, vec2 b, bool dotted, float reveal) {
     vec2 ab = b - a;
-    float h = clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0);
+    float h = clamp(dot(p - a, ab) * (1.0 / dot(ab, ab)), 0.0, 1.0);
     float on = dotted ? dashes(h * length(ab), 0.16, true) : 1.0;
     return on * step(h, reveal) > 0.5 ? length(p - a - ab * h) : 1.0;
 }
@@ -203,7 +204,7 @@ float line(vec2 p, vec2 a, vec2 b, bool dotted, float reveal) {
 float arc(float len, float ang, float rad, float mid, float open, float dash, float reveal) {
     float a = wrapAngle(ang - mid);
     float on = step(abs(a), open) * (dash > 0.0 ? dashes(a, dash, false) : 1.0);
-    return on * step((a + open) / (2.0 * open), reveal) > 0.5 ? abs(len - rad) : 1.0;
+    return on * step((a + open) * (0.5 / open), reveal) > 0.5 ? abs(len - rad) : 1.0;
 }
 
 // An arrowhead: tip, pointing along dir, 0.06 long and 0.036 wide.
@@ -227,25 +228,25 @@ const int TEXT[46] = int[46](31599, 27565, 23402, 11245, 18727, 29847, 29842, 23
 // pixel give smooth glyph edges, taken only near the text (the loop tests
 // at its end, so a pixel away from the text takes one pass). The caption
 // waits for the detail view.
-float lettering(vec2 p, float pxs, float showCaption) {
+float lettering(vec2 p, float pxs, float perPx, float showCaption) {
     vec2 lo = vec2(1.40, 0.05), hi = vec2(1.765, 0.21);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
     float inside = step(max(d.x, d.y), 0.0);
-    float ink = clamp(0.5 - (abs(max(d.x, d.y)) - 0.9 * pxs) / pxs, 0.0, 1.0);
-    ink = max(ink, clamp(0.5 - (abs(p.y - 0.115) - 0.5 * pxs) / pxs, 0.0, 1.0) * inside);
-    ink = max(ink, clamp(0.5 - (abs(p.x - 1.655) - 0.5 * pxs) / pxs, 0.0, 1.0) * inside * step(0.115, p.y));
+    float ink = clamp(0.5 - (abs(max(d.x, d.y)) - 0.9 * pxs) * perPx, 0.0, 1.0);
+    ink = max(ink, clamp(0.5 - (abs(p.y - 0.115) - 0.5 * pxs) * perPx, 0.0, 1.0) * inside);
+    ink = max(ink, clamp(0.5 - (abs(p.x - 1.655) - 0.5 * pxs) * perPx, 0.0, 1.0) * inside * step(0.115, p.y));
     // The runs of text: top left corner, glyph pixel size, first glyph and
-    // length. The title, the title block's two lines and its scale, the
-    // detail's caption.
+    // length (the glyph pixels per unit). The title, the title block's two
+    // lines and its scale, the detail's caption.
     bool caption = p.y > 0.5;
-    vec3 at = p.y < 0.11 ? vec3(1.452, 0.063, 0.0085) : p.y < 0.16 ? vec3(1.412, 0.128, 0.0036)
-            : caption ? vec3(0.215, 0.712, 0.0045) : p.x < 1.66 ? vec3(1.412, 0.172, 0.0036) : vec3(1.672, 0.172, 0.0036);
+    vec3 at = p.y < 0.11 ? vec3(1.452, 0.063, 1.0 / 0.0085) : p.y < 0.16 ? vec3(1.412, 0.128, 1.0 / 0.0036)
+            : caption ? vec3(0.215, 0.712, 1.0 / 0.0045) : p.x < 1.66 ? vec3(1.412, 0.172, 1.0 / 0.0036) : vec3(1.672, 0.172, 1.0 / 0.0036);
     ivec2 run = p.y < 0.11 ? ivec2(0, 8) : p.y < 0.16 ? ivec2(8, 17) : caption ? ivec2(33, 8) : p.x < 1.66 ? ivec2(25, 8) : ivec2(43, 3);
     float cover = 0.0;
     int samples = (p.x > 1.4 && p.y < 0.22) || (p.y > 0.7 && p.y < 0.74 && p.x < 0.5) ? 4 : 1;
     int i = zero;
     do {
-        vec2 g = (p + 0.25 * pxs * vec2(float(i & 1) * 2.0 - 1.0, float((i >> 1) & 1) * 2.0 - 1.0) - at.xy) / at.z;
+        vec2 g = (p + 0.25 * pxs * vec2(float(i & 1) * 2.0 - 1.0, float((i >> 1) & 1) * 2.0 - 1.0) - at.xy) * at.z;
         int ci = int(floor(g.x * 0.25));
         float cx = g.x - float(ci) * 4.0;
         bool glyph = g.y >= 0.0 && g.y < 5.0 && ci >= 0 && ci < run.y && cx < 3.0;
@@ -274,24 +275,24 @@ vec2 sinCos(float turns) {
 // The traces and their slopes, which keep the lines even where they are
 // steep, are in closed form; the wheel's little rebound is too small to
 // show here.
-vec2 timingPlot(vec2 p, float pxs, float t) {
+vec2 timingPlot(vec2 p, float pxs, float perPx, float t) {
     vec2 lo = vec2(0.07, 0.775), hi = vec2(0.60, 0.955);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
-    float frame = clamp(0.5 - (abs(max(d.x, d.y)) - 0.6 * pxs) / pxs, 0.0, 1.0);
+    float frame = clamp(0.5 - (abs(max(d.x, d.y)) - 0.6 * pxs) * perPx, 0.0, 1.0);
     float mid = 0.5 * (lo.y + hi.y), h = hi.y - lo.y;
     const float SPAN = 3.0;   // seconds shown
     float w = hi.x - lo.x;
-    float tau = t - SPAN + SPAN * (p.x - lo.x) / w;
+    float tau = t - SPAN + (p.x - lo.x) * (SPAN / w);
     float beat = (START + tau) * 2.0;
     float inside = step(max(d.x, d.y), 0.0);
-    float axis = clamp(0.5 - (abs(p.y - mid) - 0.4 * pxs) / pxs, 0.0, 1.0) * dashes(p.x, 0.02, false);
-    float ticks = clamp(0.5 - (abs(fract(beat + 0.5) - 0.5) * w / (2.0 * SPAN) - 0.5 * pxs) / pxs, 0.0, 1.0)
+    float axis = clamp(0.5 - (abs(p.y - mid) - 0.4 * pxs) * perPx, 0.0, 1.0) * dashes(p.x, 0.02, false);
+    float ticks = clamp(0.5 - (abs(fract(beat + 0.5) - 0.5) * (w / (2.0 * SPAN)) - 0.5 * pxs) * perPx, 0.0, 1.0)
                 * step(abs(p.y - hi.y), 0.012);
     const float WINDOW = 2.0 * asin(CLEAR / SWING) / PI;
     float n = floor(beat + WINDOW);
-    float x = clamp((beat - (n - WINDOW)) / WINDOW, 0.0, 1.0);
+    float x = clamp((beat - (n - WINDOW)) * (1.0 / WINDOW), 0.0, 1.0);
     float travel = 1.0 - fract((1.0 - n - x * x) * 0.25);
-    float dTravel = 0.5 * x * (1.0 - step(1.0, x)) / WINDOW;   // per beat
+    float dTravel = x * (1.0 - step(1.0, x)) * (0.5 / WINDOW);   // per beat
     vec2 swing = sinCos(0.5 * beat + 0.25 * WINDOW);
     float perX = 2.0 * SPAN / w;   // beats per screen unit
     vec2 y = vec2(mid - 0.38 * h * swing.x, hi.y - 0.1 * h - 0.8 * h * travel);
@@ -299,10 +300,10 @@ vec2 timingPlot(vec2 p, float pxs, float t) {
     vec2 dist = abs(p.y - y) * inversesqrt(1.0 + slope * slope);
     // Where the staircase wraps, within a pixel, draw nothing.
     dist.y = min(travel, 1.0 - travel) < dTravel * perX * pxs ? 1.0 : dist.y;
-    vec2 trace = clamp(0.5 - (dist - 0.8 * pxs) / pxs, 0.0, 1.0) * step(0.0, tau) * inside;
+    vec2 trace = clamp(0.5 - (dist - 0.8 * pxs) * perPx, 0.0, 1.0) * step(0.0, tau) * inside;
     // The pen: a dot on each trace at the right edge.
     vec2 penAt = vec2(length(p - vec2(hi.x, mid - 0.38 * h * now.y)), length(p - vec2(hi.x, hi.y - 0.1 * h - 0.8 * h * (1.0 - fract(-now.x * 0.25)))));
-    trace = max(trace, clamp(0.5 - (penAt - 2.2 * pxs) / pxs, 0.0, 1.0));
+    trace = max(trace, clamp(0.5 - (penAt - 2.2 * pxs) * perPx, 0.0, 1.0));
     return vec2(max(max(frame, axis * inside), max(ticks, trace.x)), trace.y) * step(max(d.x, d.y), 0.02);
 }
 
@@ -326,50 +327,57 @@ void main() {
     // it the drawing is seen at four times the size, without dimensions.
     float pxMain = abs(dFdx(drawing.x)) + abs(dFdy(drawing.x));
     float pxs = abs(dFdx(screen.x)) + abs(dFdy(screen.x));
+    // Pixels per unit, for the lines' ramps: one division serves all (the
+    // drawing is the screen scaled).
+    float perPxMain = 1.0 / pxMain;
+    float perPxs = perPxMain * scale;
     float insetR = view.w;
     float dInset = length(screen - INSET_C) - insetR;
     bool detail = dInset < 0.0;
     vec2 p = detail ? magnified : drawing;
-    float units = detail ? scale / MAG : scale;
-    float px = detail ? pxMain / MAG : pxMain;
+    float units = detail ? scale * (1.0 / MAG) : scale;
+    float px = detail ? pxMain * (1.0 / MAG) : pxMain;
+    float perPx = detail ? perPxMain * MAG : perPxMain;
     // Line widths follow the picture size, never thinner than a pixel.
     float lw = max(0.0019 * units, 0.7 * px);
     float tw = max(lw * 0.5, 0.45 * px);
 
     // The parts: the wheel in polar coordinates of its own frame, the
     // anchor and the crutch in the anchor's frame about the pivot.
-    float r = length(p);
+    // One inverse square root gives the radius and, for the sheen, its inverse.
+    float perR = inversesqrt(max(dot(p, p), 1e-12));
+    float r = dot(p, p) * perR;
     float aw = angleOf(p.y, p.x);
     float a = wrapAngle(aw - anchorTurn.z);
     vec2 pp = p - PIVOT;
     vec2 qa = vec2(anchorTurn.x * pp.x + anchorTurn.y * pp.y, anchorTurn.x * pp.y - anchorTurn.y * pp.x);
     float dW = sdWheel(r, a), dA = sdAnchor(qa), dC = sdCrutch(qa);
-    float wheelIn = clamp(0.5 - dW / px, 0.0, 1.0);
-    float anchorIn = clamp(0.5 - dA / px, 0.0, 1.0);
-    float crutchIn = clamp(0.5 - dC / px, 0.0, 1.0);
+    float wheelIn = clamp(0.5 - dW * perPx, 0.0, 1.0);
+    float anchorIn = clamp(0.5 - dA * perPx, 0.0, 1.0);
+    float crutchIn = clamp(0.5 - dC * perPx, 0.0, 1.0);
     // Their drop shadow on the paper once they are metal, down and to the
     // right by the same amount on screen in the detail: the distance there,
     // from the distance here and its gradient.
     float dMin = min(min(dW, dA), dC);
-    vec2 slopeMin = vec2(dFdx(dMin) / dFdx(drawing.x), dFdy(dMin) / dFdy(drawing.y)) * (detail ? MAG : 1.0);
-    float dS = dMin + dot(slopeMin, vec2(-0.035, 0.045) * units / 2.6);
-    float shadow = clamp(0.5 - dS / (px + 0.02 * units / 2.6), 0.0, 1.0);
+    vec2 slopeMin = vec2(dFdx(dMin), dFdy(dMin)) * perPx;
+    float dS = dMin + dot(slopeMin, vec2(-0.035 / 2.6, 0.045 / 2.6) * units);
+    float shadow = clamp(0.5 - dS / (px + (0.02 / 2.6) * units), 0.0, 1.0);
 
     // Pen reveal: the wheel by angle round its centre, the anchor round its
     // pivot, the crutch downwards.
     float lenP = length(pp);
     float aP = angleOf(pp.y, pp.x);
-    float outline = max(ink(dW, lw, px) * step(fract(aw / (2.0 * PI) + 0.25), smoothstep(0.25, 1.5, t)),
-                        ink(dA, lw, px) * step(fract(aP / (2.0 * PI) + 0.75), smoothstep(0.7, 1.9, t)));
+    float outline = max(ink(dW, lw, perPx) * step(fract(aw * (0.5 / PI) + 0.25), smoothstep(0.25, 1.5, t)),
+                        ink(dA, lw, perPx) * step(fract(aP * (0.5 / PI) + 0.75), smoothstep(0.7, 1.9, t)));
     // The crutch is behind the wheel: a hidden (dashed) line where the wheel
     // covers it.
     float behind = step(r, 1.02);
-    float thin = ink(dC, tw, px) * step((PIVOT.y - p.y) / (CRUTCH + 0.1), smoothstep(1.2, 2.2, t))
+    float thin = ink(dC, tw, perPx) * step((PIVOT.y - p.y) * (1.0 / (CRUTCH + 0.1)), smoothstep(1.2, 2.2, t))
                * mix(1.0, dashes(p.y, 0.07, false), behind) * (1.0 - step(dA, 0.0));
     float hidden = behind * crutchIn;
 
     // Section hatching on the anchor.
-    float hatchLine = clamp(0.5 - (abs(fract((qa.x + qa.y) / 0.045) - 0.5) * 0.045 - tw * 0.8) / px, 0.0, 1.0);
+    float hatchLine = clamp(0.5 - (abs(fract((qa.x + qa.y) * (1.0 / 0.045)) - 0.5) * 0.045 - tw * 0.8) * perPx, 0.0, 1.0);
     float hatch = hatchLine * anchorIn * smoothstep(2.0, 3.0, t);
 
     // Construction lines: the tip circle, the pallet circle where the
@@ -393,15 +401,15 @@ void main() {
     float arrows = min(min(arrow(pm, vec2(0.8163, 0.9066), vec2(0.7431, -0.6691)),
                            arrow(pm, vec2(0.1408, 1.6105), vec2(0.8829, -0.4695))),
                        arrow(p, vec2(-1.0332, -0.4818), vec2(-0.4226, 0.9063)));
-    thin = max(thin, max(ink(min(constr, dims), tw, px),
-                         clamp(0.5 - arrows / px, 0.0, 1.0) * smoothstep(1.8, 2.6, t) * (detail ? 0.0 : 1.0)));
+    thin = max(thin, max(ink(min(constr, dims), tw, perPx),
+                         clamp(0.5 - arrows * perPx, 0.0, 1.0) * smoothstep(1.8, 2.6, t) * (detail ? 0.0 : 1.0)));
 
     // A ring spreading from the locking point at every tick.
     float n = floor(beat + 0.02);
     float age = (beat - n) * 0.5;   // seconds since the tick
     vec2 lockPt = vec2(mod(n, 2.0) < 0.5 ? -0.66913 : 0.66913, 0.74314);   // +-42 degrees on the tip circle
     float ringR = 0.015 + age * (detail ? 0.35 : 0.6);
-    float accent = ink(length(p - lockPt) - ringR, tw * 1.3, px) * exp(-age * 9.0) * smoothstep(0.8, 1.4, t);
+    float accent = ink(length(p - lockPt) - ringR, tw * 1.3, perPx) * exp(-age * 9.0) * smoothstep(0.8, 1.4, t);
 
     // Paper: blueprint blue with mottling, a faint grid that breathes with
     // the kick (on every other beat, the tock), and a vignette.
@@ -416,8 +424,8 @@ void main() {
                      0.55 + 0.35 * (nz.r - 0.5) + 0.15 * (nz.b - 0.5));
     vec2 gd = abs(fract(drawing * 4.0 - 0.5) - 0.5) * 0.25;
     vec2 gd2 = abs(fract(drawing - 0.5) - 0.5);
-    float grid = 0.10 * clamp(0.5 - (min(gd.x, gd.y) - 0.35 * pxMain) / pxMain, 0.0, 1.0)
-               + 0.16 * clamp(0.5 - (min(gd2.x, gd2.y) - 0.5 * pxMain) / pxMain, 0.0, 1.0);
+    float grid = 0.10 * clamp(0.5 - (min(gd.x, gd.y) - 0.35 * pxMain) * perPxMain, 0.0, 1.0)
+               + 0.16 * clamp(0.5 - (min(gd2.x, gd2.y) - 0.5 * pxMain) * perPxMain, 0.0, 1.0);
     paper = mix(paper, GRID_BLUE, grid * (0.7 + 0.6 * kick) * mix(0.5, 1.0, smoothstep(0.0, 0.8, t)));
 
     // A front spreads from the wheel's centre with the closing roll; behind
@@ -425,7 +433,7 @@ void main() {
     float front = beatLight.y;
     float fromO = length(screen - view.yz);
     float brassT = smoothstep(front + 0.06, front - 0.06, fromO);
-    float glowX = (fromO - front) / 0.018;
+    float glowX = (fromO - front) * (1.0 / 0.018);
     float frontGlow = exp(-glowX * glowX) * step(9.8, t) * (1.0 - smoothstep(11.5, 11.9, t));
     vec3 ground = mix(paper, NIGHT * (0.75 + 0.5 * nz.r), brassT);
 
@@ -454,7 +462,7 @@ void main() {
     specular *= specular;   // a power of 32
     // Turned faces shine in a band across the axis, fixed to the light
     // while the grain turns underneath.
-    float sheen = abs(dot(p, vec2(-0.66628, 0.74571))) / max(r, 1e-6);
+    float sheen = abs(dot(p, vec2(-0.66628, 0.74571))) * perR;
     sheen *= sheen;
     sheen *= sheen;
     sheen *= sheen * (onAnchor ? 0.3 : 1.0);
@@ -471,23 +479,29 @@ void main() {
     // The detail disc: a shadowed rim, the circle it magnifies on the
     // drawing and a leader line between them.
     col *= 1.0 - 0.35 * smoothstep(0.03, 0.0, dInset) * step(0.0, dInset) * step(0.0, insetR - 1e-4);
-    float fr = insetR / MAG;
-    vec2 dir = normalize(focusScreen - INSET_C);
-    float overlay = max(clamp(0.5 - (abs(dInset) - 1.1 * pxs) / pxs, 0.0, 1.0),
-                        clamp(0.5 - (abs(length(screen - focusScreen) - fr) - 0.8 * pxs) / pxs, 0.0, 1.0) * step(0.0, dInset));
-    overlay = max(overlay, clamp(0.5 - (sdSegment(screen, INSET_C + dir * insetR, focusScreen - dir * fr) - 0.6 * pxs) / pxs, 0.0, 1.0));
+    float fr = insetR * (1.0 / MAG);
+    float overlay = max(clamp(0.5 - (abs(dInset) - 1.1 * pxs) * perPxs, 0.0, 1.0),
+                        clamp(0.5 - (abs(length(screen - focusScreen) - fr) - 0.8 * pxs) * perPxs, 0.0, 1.0) * step(0.0, dInset));
+    // The leader runs on the line between the two centres, from the disc's
+    // rim to the circle's.
+    vec2 toFocus = focusScreen - INSET_C;
+    float perFocus = inversesqrt(dot(toFocus, toFocus));
+    vec2 dir = toFocus * perFocus;
+    vec2 fromC = screen - INSET_C;
+    float along = clamp(dot(fromC, dir), insetR, dot(toFocus, toFocus) * perFocus - fr);
+    overlay = max(overlay, clamp(0.5 - (length(fromC - dir * along) - 0.6 * pxs) * perPxs, 0.0, 1.0));
     overlay *= step(1e-4, insetR);
-    overlay = max(overlay, lettering(screen, pxs, step(0.2, insetR)) * smoothstep(2.2, 3.2, t));
-    vec2 trace = timingPlot(screen, pxs, t) * smoothstep(3.6, 4.6, t);
+    overlay = max(overlay, lettering(screen, pxs, perPxs, step(0.2, insetR)) * smoothstep(2.2, 3.2, t));
+    vec2 trace = timingPlot(screen, pxs, perPxs, t) * smoothstep(3.6, 4.6, t);
     overlay = max(overlay, trace.x);
     col = mix(col, CREAM, overlay * 0.9 * (1.0 - 0.6 * brassT));
     col = mix(col, WARM * 1.2, trace.y * (1.0 - 0.5 * brassT));
 
     // Fade up from the dark of the weights.
-    vec2 vq = vec2(screen.x / 1.8 - 0.5, screen.y - 0.5);
+    vec2 vq = vec2(screen.x * (1.0 / 1.8) - 0.5, screen.y - 0.5);
     col *= (1.0 - 0.45 * smoothstep(0.3, 0.85, length(vq * vec2(1.5, 1.0)))) * beatLight.z;
     col = toneMap(col);
     // Dither before quantising: interleaved gradient noise, moved each frame.
-    col += (fract(52.98292 * fract(dot(gl_FragCoord.xy + fract(t) * 71.0, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+    col += (fract(52.98292 * fract(dot(gl_FragCoord.xy + fract(t) * 71.0, vec2(0.06711056, 0.00583715)))) - 0.5) * (1.0 / 255.0);
     fragColor = vec4(col, 1.0);
 }
