@@ -90,19 +90,20 @@ vec3 wave(vec3 x) {
 // rounded shoulders, and two round grooves cut next to each rim.
 vec3 profile(float y) {
     float m = min(y, WH - y);
-    float u = clamp(m / 0.012, 0.0, 1.0);
-    float w = clamp((0.095 - m) / 0.012, 0.0, 1.0);
+    float u = clamp(m * (1.0 / 0.012), 0.0, 1.0);
+    float w = clamp((0.095 - m) * (1.0 / 0.012), 0.0, 1.0);
     float su = u * u * (3.0 - 2.0 * u), sw = w * w * (3.0 - 2.0 * w);
     float rim = 0.012 * su * sw;
     float dRim = 0.5 * (u * (1.0 - u) * sw - su * w * (1.0 - w)) * 12.0;
     // Groove: a round cut of radius 0.011 whose centre lies 0.003 outside
     // the surface.
     float g = m - (m < 0.1675 ? 0.15 : 0.185);
-    float s = sqrt(max(1.21e-4 - g * g, 1e-8));
-    float cut = max(s - 0.003, 0.0);
-    float dCut = cut > 0.0 ? g / s : 0.0;
+    float s2 = max(1.21e-4 - g * g, 1e-8);
+    float perS = inversesqrt(s2);
+    float cut = max(s2 * perS - 0.003, 0.0);
+    float dCut = cut > 0.0 ? g * perS : 0.0;
     // Shade in the grooves and in the corner where the rim meets the tube.
-    float corner = clamp((0.118 - m) / 0.023, 0.0, 1.0) * step(0.093, m);
+    float corner = clamp((0.118 - m) * (1.0 / 0.023), 0.0, 1.0) * step(0.093, m);
     float ao = (1.0 - 45.0 * cut) * (1.0 - 0.45 * corner * corner);
     return vec3(WR + rim - cut, (dRim + dCut) * (y < 0.5 * WH ? 1.0 : -1.0), ao);
 }
@@ -127,25 +128,26 @@ vec3 linkOffset(float u, float y, float invK) {
 // the offset from its centre line over its radius gives the normal. Chain
 // links alternate between the zy plane (even, starting with the one hooked
 // into the eye) and the xy plane (odd); invK holds how narrow each kind
-// shows. Returns the offset (xy) and the radius (z) of the part nearest
-// outside.
+// shows. Returns the offset (xy) and the inverse radius (z) of the part
+// nearest outside.
 vec3 smallParts(float u, float y, vec2 invK) {
-    vec3 best = vec3(u, y + 0.005, 0.05);   // knob
+    vec3 best = vec3(u, y + 0.005, 1.0 / 0.05);   // knob
     float gap = length(best.xy) - 0.05;
     vec2 f = vec2(u, y - clamp(y, WH - 0.006, WH + 0.12));   // stem
     float d = length(f) - 0.028;
-    best = d < gap ? vec3(f, 0.028) : best;
+    best = d < gap ? vec3(f, 1.0 / 0.028) : best;
     gap = min(gap, d);
     vec2 g = vec2(u, y - EYE_Y);   // eye
-    float lg = length(g);
-    d = abs(lg - EYE_R) - 0.013;
-    best = d < gap ? vec3(g * (1.0 - EYE_R / lg), 0.013) : best;
+    float perG = inversesqrt(dot(g, g));
+    d = abs(dot(g, g) * perG - EYE_R) - 0.013;
+    best = d < gap ? vec3(g * (1.0 - EYE_R * perG), 1.0 / 0.013) : best;
     gap = min(gap, d);
     float s = y - (EYE_Y + EYE_R - 2.0 * LW + LE + LR);
-    vec3 a = linkOffset(u, s - max(2.0 * floor(s / (2.0 * PITCH) + 0.5), 0.0) * PITCH, invK.x);
-    vec3 b = linkOffset(u, s - max(2.0 * floor(s / (2.0 * PITCH)) + 1.0, 1.0) * PITCH, invK.y);
+    float links = s * (0.5 / PITCH);
+    vec3 a = linkOffset(u, s - max(2.0 * floor(links + 0.5), 0.0) * PITCH, invK.x);
+    vec3 b = linkOffset(u, s - max(2.0 * floor(links) + 1.0, 1.0) * PITCH, invK.y);
     a = a.z < b.z ? a : b;
-    return a.z - LW < gap ? vec3(a.xy, LW) : best;
+    return a.z - LW < gap ? vec3(a.xy, 1.0 / LW) : best;
 }
 
 // ---------------------------------------------------------------- light
@@ -168,13 +170,8 @@ vec3 toneMap(vec3 x) {
     return sqrt(clamp((x * (0.103129 + 7.519213 * x)) / (0.14 + x * (1.080030 + 7.298864 * x)), 0.0, 1.0));
 }
 
-// Zero that the compiler cannot see through, so that the loop bounded by
-// it stays a loop.
-int zero;
-
 void main() {
     float t = iTime;
-    zero = int(min(t, 0.0));
     vec3 rd = normalize(rayDir);
 
     // The weight whose axis the ray passes nearest; the columns are far
@@ -187,11 +184,12 @@ void main() {
     // The tube: a cylinder whose radius is refined twice to the profile's
     // radius at the height where the ray meets it.
     float A = dot(rd.xz, rd.xz), B = dot(o.xz, rd.xz), C = dot(o.xz, o.xz);
+    float perRootA = inversesqrt(A), perA = perRootA * perRootA;
     vec3 pr = vec3(WR + 0.006, 0.0, 1.0);
     float tHit = 1e9, y = -1.0;
     for (int i = 0; i < 2; ++i) {
         float disc = B * B - A * (C - pr.x * pr.x);
-        tHit = disc > 0.0 ? (-B - sqrt(disc)) / A : 1e9;
+        tHit = disc > 0.0 ? (-B - sqrt(disc)) * perA : 1e9;
         y = o.y + tHit * rd.y;
         pr = profile(y);
     }
@@ -226,11 +224,11 @@ void main() {
 
     // The small parts, where the ray passes the axis, unless the body is
     // in front.
-    float tAxis = -B / A;
-    vec2 back = -rd.xz * inversesqrt(A);
+    float tAxis = -B * perA;
+    vec2 back = -rd.xz * perRootA;
     vec2 sideways = vec2(-back.y, back.x);
     vec3 part = smallParts(dot(o.xz, sideways), o.y + tAxis * rd.y, 1.0 / max(abs(back), 0.05));
-    vec3 pn = vec3(part.xy / part.z, 0.0);
+    vec3 pn = vec3(part.xy * part.z, 0.0);
     pn.z = sqrt(max(1.0 - dot(pn.xy, pn.xy), 0.0));
     bool small = !body && pn.z > 0.0;
     bool hit = body || small;
@@ -241,7 +239,8 @@ void main() {
     }
 
     // Where the view ray meets the back board.
-    float tWall = (WALL_Z - eye.z) / rd.z;
+    float toPlane = 1.0 / rd.z;
+    float tWall = (WALL_Z - eye.z) * toPlane;
     tHit = hit ? tHit : tWall;
     vec3 p = eye + rd * tHit;
     vec3 q = p - base;
@@ -253,7 +252,8 @@ void main() {
     vec3 toLamp = LAMP - p;
     vec3 ox = p.x - wx, oz = p.z - wz;
     float lxz = dot(toLamp.xz, toLamp.xz);
-    vec3 sAt = max(-(ox * toLamp.x + oz * toLamp.z) / lxz, 0.01);
+    float perLxz = inversesqrt(lxz);
+    vec3 sAt = max((ox * toLamp.x + oz * toLamp.z) * (-perLxz * perLxz), 0.01);
     vec3 ex = ox + sAt * toLamp.x, ez = oz + sAt * toLamp.z;
     vec3 across2 = ex * ex + ez * ez;
     int near = across2.x < min(across2.y, across2.z) ? 0 : across2.y < across2.z ? 1 : 2;
@@ -261,10 +261,12 @@ void main() {
     float h = p.y + sAt[near] * toLamp.y - wy[near];
     // The lamp ray crosses the tube along a chord, rising as it goes: its
     // ends decide where the shadow's top and bottom fall.
-    float chord = sqrt(max(WR * WR - across * across, 0.0)) * abs(toLamp.y) * inversesqrt(lxz);
+    float chord = sqrt(max(WR * WR - across * across, 0.0)) * abs(toLamp.y) * perLxz;
     float outB = max(across - WR, max(-0.03 - h - chord, h - chord - WH - 0.05));
     float outC = max(across - 0.022 - 0.008 * abs(wave(vec3(h * (0.5 / PITCH))).x), WH - h);
-    float shadow = hit ? 1.0 : clamp(10.0 * min(outB, outC) / (sAt[near] * length(toLamp)), 0.0, 1.0);
+    float dist2 = dot(toLamp, toLamp);
+    float perDist = inversesqrt(dist2);
+    float shadow = hit ? 1.0 : clamp(10.0 * min(outB, outC) * perDist / sAt[near], 0.0, 1.0);
     shadow = shadow * shadow * (3.0 - 2.0 * shadow);
 
     // Materials. The weights: metalTex streaks run along the turning
@@ -274,7 +276,7 @@ void main() {
     // highlight. The board: vertical walnut planks, grain from stretched
     // noise, a waxed sheen. The board's noise is magnified upright, so it is
     // blended between two rows; elsewhere one tap is enough.
-    float plank = floor(p.x / 0.62 + 0.5);
+    float plank = floor(p.x * (1.0 / 0.62) + 0.5);
     float ang = angleOf(q.z, q.x) + wturn[idx];
     float fi = float(idx);
     vec2 uv = hit ? vec2(ang * (1.0 / 6.2831853), q.y * 0.3 + fi * 0.31)
@@ -282,22 +284,21 @@ void main() {
     vec2 nuv = hit ? uv * vec2(1.0, 1.6) + vec2(0.13 * fi, 0.0) : uv;
     float row = nuv.y * 512.0 - 0.5;
     float rowF = fract(row);
-    vec2 n0 = vec2(nuv.x, (row - rowF + 0.5) / 512.0);
+    vec2 n0 = vec2(nuv.x, (row - rowF + 0.5) * (1.0 / 512.0));
     vec3 nz = mix(texture(noiseTex, fract(n0)).rgb, texture(noiseTex, fract(n0 + vec2(0.0, 1.0 / 512.0))).rgb,
                   hit ? 0.0 : rowF);
     vec3 plate = texture(metalTex, fract(uv)).rgb;
     plate *= plate * 0.93;   // to linear: gamma 2.2 near the plate's mean tone
 
     vec3 v = -rd;
-    vec3 toL = normalize(toLamp);
-    float dist2 = dot(toLamp, toLamp);
+    vec3 toL = toLamp * perDist;
     // A shaded lamp: its cone is aimed at the weights, the corners fall dark.
-    vec3 lampC = LAMP_COL * (smoothstep(0.84, 0.985, dot(toL, LAMP_AIM)) / dist2);
+    vec3 lampC = LAMP_COL * (smoothstep(0.84, 0.985, dot(toL, LAMP_AIM)) * (perDist * perDist));
     vec3 hv = normalize(toL + v);
     float ndl = max(dot(nrm, toL), 0.0);
     float ndh = max(dot(nrm, hv), 0.0);
 
-    float streakLum = dot(plate, vec3(0.3, 0.5, 0.2)) / 0.36;
+    float streakLum = dot(plate, vec3(0.3 / 0.36, 0.5 / 0.36, 0.2 / 0.36));
     float grime = smoothstep(0.45, 0.85, nz.r) * (0.35 + 0.65 * smoothstep(0.6, 0.0, q.y));
     grime = max(grime, 1.0 - occ);
     float rough = small ? 0.3 : mix(0.25, 0.6, grime);
@@ -336,37 +337,36 @@ void main() {
     // difference of the two ends.
     vec3 lq = eye - LAMP;
     float lb = dot(rd, lq);
-    float lh = sqrt(max(dot(lq, lq) - lb * lb, 1e-4));
-    col += vec3(1.0, 0.62, 0.32) * (angleOf(tHit * lh, lh * lh + lb * (tHit + lb)) / lh * 0.030);
+    float lh2 = max(dot(lq, lq) - lb * lb, 1e-4);
+    float perLh = inversesqrt(lh2);
+    col += vec3(1.0, 0.62, 0.32) * (angleOf(tHit * lh2 * perLh, lh2 + lb * (tHit + lb)) * perLh * 0.030);
 
     // Dust motes drifting in the lamp light: planes of scattered points
     // between the camera and the board, each point a soft disc that
-    // twinkles, brightest where the lamp's cone passes, upper left. One
-    // plane a turn of a loop that the compiler keeps (a shorter program,
-    // quicker to build) and that tests at its end (no idle last turn).
+    // twinkles, brightest where the lamp's cone passes, upper left. The
+    // three planes are unrolled: as a kept loop each turn costs the
+    // software rasteriser its mask bookkeeping on top of the work.
     float dust = 0.0;
-    float toPlane = 1.0 / rd.z;
-    int i = zero;
-    do {
+    for (int i = 0; i < 3; ++i) {
         float fl = float(i);
         float tp = (1.2 - fl * 0.55 - eye.z) * toPlane;
         vec2 g = (eye.xy + rd.xy * tp) * (5.0 + fl) + vec2(fl * 7.3, t * (0.05 + 0.02 * fl));
         vec2 cell = floor(g);
         float rnd = hash12(cell + fl * 19.0);
         float size = i == 0 ? 0.10 : 0.035;
-        float disc = clamp((size - length(g - cell - 0.2 - 0.6 * fract(rnd * vec2(13.1, 71.7)))) / (0.7 * size), 0.0, 1.0);
+        float disc = clamp((size - length(g - cell - 0.2 - 0.6 * fract(rnd * vec2(13.1, 71.7)))) * (i == 0 ? 1.0 / 0.07 : 1.0 / 0.0245), 0.0, 1.0);
         float twinkle = 0.6 + 0.4 * wave(vec3(t * 0.2706 + rnd * 6.366)).x;
         dust += disc * disc * (3.0 - 2.0 * disc) * step(0.55, rnd) * step(tp, tHit) * twinkle * (i == 0 ? 0.05 : 0.09);
-    } while (++i < 3);
+    }
     vec2 lit = eye.xy + rd.xy * (0.375 - eye.z) * toPlane - vec2(-0.5, 0.5);
     col += LAMP_COL * 0.12 * exp(-dot(lit, lit) * 0.9) * dust;
 
     // Vignette like the edge of a lamp's pool.
-    vec2 vq = vec2(screen.x / 1.8 - 0.5, screen.y - 0.5);
+    vec2 vq = vec2(screen.x * (1.0 / 1.8) - 0.5, screen.y - 0.5);
     col *= exposure * (1.0 - 0.55 * smoothstep(0.25, 0.75, length(vq * vec2(1.3, 1.0))));
 
     col = toneMap(col);
     // Dither before quantising: interleaved gradient noise, moved each frame.
-    col += (fract(52.98292 * fract(dot(gl_FragCoord.xy + fract(t) * 61.0, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+    col += (fract(52.98292 * fract(dot(gl_FragCoord.xy + fract(t) * 61.0, vec2(0.06711056, 0.00583715)))) - 0.5) * (1.0 / 255.0);
     fragColor = vec4(col, 1.0);
 }
