@@ -20,8 +20,7 @@
 // drop shadow of the brass stage comes from the parts' distance and its
 // screen gradient instead of a second pass, the construction lines share
 // their centres' angles and use the drawing's mirror symmetry, the timing
-// plot's traces are in closed form, and only the lettering, which covers
-// little of the screen, loops.
+// plot's traces are in closed form, and nothing loops.
 #version 330 compatibility
 
 uniform sampler2D noiseTex;
@@ -68,9 +67,6 @@ const vec3 BRASS_DARK = vec3(0.34935, 0.17261, 0.00631);    // 0.62 0.45 0.10
 const vec3 BRASS_LIGHT = vec3(0.69939, 0.42807, 0.08153);   // 0.85 0.68 0.32
 const vec2 INSET_C = vec2(0.33, 0.42);
 
-// Zero that the compiler cannot see through: loops bounded by it stay
-// loops, which keeps the program small and quick to build.
-int zero;
 
 // ---------------------------------------------------------------- helpers
 
@@ -225,9 +221,11 @@ const int TEXT[46] = int[46](31599, 27565, 23402, 11245, 18727, 29847, 29842, 23
                              27502, 31143, 29842, 11245, 29847, 18727, 0, 11245, 0, 0, 23497, 1040, 11415);
 
 // Lettering and the title block's frame at screen point p; four samples per
-// pixel give smooth glyph edges, taken only near the text (the loop tests
-// at its end, so a pixel away from the text takes one pass). The caption
-// waits for the detail view.
+// pixel give smooth glyph edges, counted only near the text. The samples
+// sit on a 2x2 grid, so they share two glyph columns and two rows: two
+// reads of the font serve all four, with no loop (a kept loop costs the
+// software rasteriser more in bookkeeping than this costs in work). The
+// caption waits for the detail view.
 float lettering(vec2 p, float pxs, float perPx, float showCaption) {
     vec2 lo = vec2(1.40, 0.05), hi = vec2(1.765, 0.21);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
@@ -242,18 +240,23 @@ float lettering(vec2 p, float pxs, float perPx, float showCaption) {
     vec3 at = p.y < 0.11 ? vec3(1.452, 0.063, 1.0 / 0.0085) : p.y < 0.16 ? vec3(1.412, 0.128, 1.0 / 0.0036)
             : caption ? vec3(0.215, 0.712, 1.0 / 0.0045) : p.x < 1.66 ? vec3(1.412, 0.172, 1.0 / 0.0036) : vec3(1.672, 0.172, 1.0 / 0.0036);
     ivec2 run = p.y < 0.11 ? ivec2(0, 8) : p.y < 0.16 ? ivec2(8, 17) : caption ? ivec2(33, 8) : p.x < 1.66 ? ivec2(25, 8) : ivec2(43, 3);
-    float cover = 0.0;
-    int samples = (p.x > 1.4 && p.y < 0.22) || (p.y > 0.7 && p.y < 0.74 && p.x < 0.5) ? 4 : 1;
-    int i = zero;
-    do {
-        vec2 g = (p + 0.25 * pxs * vec2(float(i & 1) * 2.0 - 1.0, float((i >> 1) & 1) * 2.0 - 1.0) - at.xy) * at.z;
-        int ci = int(floor(g.x * 0.25));
-        float cx = g.x - float(ci) * 4.0;
-        bool glyph = g.y >= 0.0 && g.y < 5.0 && ci >= 0 && ci < run.y && cx < 3.0;
-        int bit = 14 - (int(g.y) * 3 + int(cx));
-        cover += glyph ? float((TEXT[run.x + (glyph ? ci : 0)] >> bit) & 1) : 0.0;
-    } while (++i < samples);
-    return max(ink, cover * (caption ? 0.25 * showCaption : 0.25) * step(2.0, float(samples)));
+    bool near = (p.x > 1.4 && p.y < 0.22) || (p.y > 0.7 && p.y < 0.74 && p.x < 0.5);
+    vec2 g0 = (p - 0.25 * pxs - at.xy) * at.z;   // the samples' glyph pixel coordinates
+    vec2 g1 = (p + 0.25 * pxs - at.xy) * at.z;
+    vec2 gx = vec2(g0.x, g1.x), gy = vec2(g0.y, g1.y);
+    vec2 col = floor(gx * 0.25);
+    vec2 cx = gx - col * 4.0;
+    int c0 = int(col.x), c1 = int(col.y);
+    bool in0 = c0 >= 0 && c0 < run.y && cx.x < 3.0, in1 = c1 >= 0 && c1 < run.y && cx.y < 3.0;
+    bool on0 = gy.x >= 0.0 && gy.x < 5.0, on1 = gy.y >= 0.0 && gy.y < 5.0;
+    int w0 = in0 ? TEXT[run.x + (in0 ? c0 : 0)] : 0;
+    int w1 = in1 ? TEXT[run.x + (in1 ? c1 : 0)] : 0;
+    int b0 = 14 - int(cx.x), b1 = 14 - int(cx.y);
+    int r0 = on0 ? int(gy.x) * 3 : 15, r1 = on1 ? int(gy.y) * 3 : 15;   // 15: a row that is not there
+    int bits = ((w0 >> max(b0 - r0, 0)) & (r0 < 15 ? 1 : 0)) + ((w1 >> max(b1 - r0, 0)) & (r0 < 15 ? 1 : 0))
+             + ((w0 >> max(b0 - r1, 0)) & (r1 < 15 ? 1 : 0)) + ((w1 >> max(b1 - r1, 0)) & (r1 < 15 ? 1 : 0));
+    float cover = float(bits);
+    return max(ink, near ? cover * (caption ? 0.25 * showCaption : 0.25) : 0.0);
 }
 
 // ---------------------------------------------------------------- timing plot
@@ -318,7 +321,6 @@ vec3 toneMap(vec3 x) {
 
 void main() {
     float t = iTime;
-    zero = int(min(t, 0.0));
     float beat = (START + t) * 2.0;
     float scale = view.x;
     float kick = beatLight.x;
