@@ -248,17 +248,21 @@ void main() {
 
     // Soft shadow on the board: where the ray to the lamp passes nearest
     // the axis of the weight it passes nearest, how far outside the body or
-    // the chain it is, against the distance travelled from the board.
+    // the chain it is, against the distance travelled from the board. Only
+    // the board takes it, so the ray starts at WALL_Z; seen from above, the
+    // axes are points and the ray a line, whose distance from each is a
+    // cross product over its length.
     vec3 toLamp = LAMP - p;
-    vec3 ox = p.x - wx, oz = p.z - wz;
-    float lxz = dot(toLamp.xz, toLamp.xz);
+    const float TZ = LAMP.z - WALL_Z;
+    float lxz = toLamp.x * toLamp.x + TZ * TZ;
     float perLxz = inversesqrt(lxz);
-    vec3 sAt = max((ox * toLamp.x + oz * toLamp.z) * (-perLxz * perLxz), 0.01);
-    vec3 ex = ox + sAt * toLamp.x, ez = oz + sAt * toLamp.z;
-    vec3 across2 = ex * ex + ez * ez;
-    int near = across2.x < min(across2.y, across2.z) ? 0 : across2.y < across2.z ? 1 : 2;
-    float across = sqrt(across2[near]);
-    float h = p.y + sAt[near] * toLamp.y - wy[near];
+    vec3 beside = toLamp.x * (wz - WALL_Z) + TZ * (p.x - wx);
+    vec3 beside2 = beside * beside;
+    int near = beside2.x < min(beside2.y, beside2.z) ? 0 : beside2.y < beside2.z ? 1 : 2;
+    vec3 wNear = near == 0 ? vec3(wx.x, wy.x, wz.x) : near == 1 ? vec3(wx.y, wy.y, wz.y) : vec3(wx.z, wy.z, wz.z);
+    float across = abs(beside[near]) * perLxz;
+    float sAt = ((wNear.x - p.x) * toLamp.x + (wNear.z - WALL_Z) * TZ) * (perLxz * perLxz);
+    float h = p.y + sAt * toLamp.y - wNear.y;
     // The lamp ray crosses the tube along a chord, rising as it goes: its
     // ends decide where the shadow's top and bottom fall.
     float chord = sqrt(max(WR * WR - across * across, 0.0)) * abs(toLamp.y) * perLxz;
@@ -266,7 +270,7 @@ void main() {
     float outC = max(across - 0.022 - 0.008 * abs(wave(vec3(h * (0.5 / PITCH))).x), WH - h);
     float dist2 = dot(toLamp, toLamp);
     float perDist = inversesqrt(dist2);
-    float shadow = hit ? 1.0 : clamp(10.0 * min(outB, outC) * perDist / sAt[near], 0.0, 1.0);
+    float shadow = hit ? 1.0 : clamp(10.0 * min(outB, outC) * perDist / sAt, 0.0, 1.0);
     shadow = shadow * shadow * (3.0 - 2.0 * shadow);
 
     // Materials. The weights: metalTex streaks run along the turning
