@@ -196,11 +196,15 @@ float line(vec2 p, vec2 a, vec2 b, bool dotted, float reveal) {
 // A construction arc of radius rad about a centre at distance len and angle
 // ang from the point: middle angle mid, half opening open, dash length in
 // radians (0 solid), drawn in by the pen from its start: the distance to it
-// where it is drawn, far away elsewhere.
-float arc(float len, float ang, float rad, float mid, float open, float dash, float reveal) {
-    float a = wrapAngle(ang - mid);
+// where it is drawn, far away elsewhere. arcFrom takes the angle from the
+// middle, a, already in -pi..pi.
+float arcFrom(float len, float a, float rad, float open, float dash, float reveal) {
     float on = step(abs(a), open) * (dash > 0.0 ? dashes(a, dash, false) : 1.0);
     return on * step((a + open) * (0.5 / open), reveal) > 0.5 ? abs(len - rad) : 1.0;
+}
+
+float arc(float len, float ang, float rad, float mid, float open, float dash, float reveal) {
+    return arcFrom(len, wrapAngle(ang - mid), rad, open, dash, reveal);
 }
 
 // An arrowhead: tip, pointing along dir, 0.06 long and 0.036 wide.
@@ -389,10 +393,14 @@ void main() {
     // turning symbols. The drawing is symmetric about the wheel's vertical
     // centre line, so mirrored pairs are one line at |x|.
     vec2 pm = vec2(abs(p.x), p.y);
+    // The pallet circle's two working arcs are such a pair too: the left one
+    // is the right one in the mirror, its angle from the middle (and so its
+    // dashes and the pen's way) reversed.
     float penCentre = pen(-0.3, t);
+    float aPm = pp.x < 0.0 ? (aP > 0.0 ? PI : -PI) - aP : aP;
+    float aPallet = wrapAngle(aPm + 0.7330);
     float constr = min(arc(r, aw, 1.0, 0.0, PI, 0.07, pen(0.0, t)),
-                       min(arc(lenP, aP, RHO, -2.4086, 0.384, 0.09, pen(0.1, t)),
-                           arc(lenP, aP, RHO, -0.7330, 0.384, 0.09, pen(0.1, t))));
+                       arcFrom(lenP, pp.x < 0.0 ? -aPallet : aPallet, RHO, 0.384, 0.09, pen(0.1, t)));
     constr = min(constr, line(pm, PIVOT, vec2(0.8364, 0.5925), false, pen(0.2, t)));
     constr = min(constr, line(p, vec2(-1.25, 0.0), vec2(1.25, 0.0), true, penCentre));
     constr = min(constr, line(p, vec2(0.0, -1.25), vec2(0.0, 1.7), true, penCentre));
