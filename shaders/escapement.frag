@@ -97,10 +97,12 @@ float smin(float a, float b, float k) {
 // Angle a brought into -pi..pi.
 float wrapAngle(float a) { return a - 2.0 * PI * floor(a * (0.5 / PI) + 0.5); }
 
-// Coverage of a line of half-width w around the zero set of d (1-pixel ramp),
-// given the pixels per unit.
-float ink(float d, float w, float perPx) {
-    return clamp(0.5 - (abs(d) - w) * perPx, 0.0, 1.0);
+// Coverage of a line around the zero set of d (1-pixel ramp), given the
+// pixels per unit and edge, half a pixel more than the line's half-width in
+// pixels. Ramps elsewhere are written the same way: a width that is a
+// multiple of the pixel size folds into the constant.
+float ink(float d, float edge, float perPx) {
+    return clamp(edge - abs(d) * perPx, 0.0, 1.0);
 }
 
 // Dash pattern along a running parameter s: 1 on dashes; dash-dot if dot.
@@ -234,9 +236,9 @@ float lettering(vec2 p, float pxs, float perPx, float showCaption) {
     vec2 lo = vec2(1.40, 0.05), hi = vec2(1.765, 0.21);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
     float inside = step(max(d.x, d.y), 0.0);
-    float ink = clamp(0.5 - (abs(max(d.x, d.y)) - 0.9 * pxs) * perPx, 0.0, 1.0);
-    ink = max(ink, clamp(0.5 - (abs(p.y - 0.115) - 0.5 * pxs) * perPx, 0.0, 1.0) * inside);
-    ink = max(ink, clamp(0.5 - (abs(p.x - 1.655) - 0.5 * pxs) * perPx, 0.0, 1.0) * inside * step(0.115, p.y));
+    float ink = clamp(1.4 - abs(max(d.x, d.y)) * perPx, 0.0, 1.0);
+    ink = max(ink, clamp(1.0 - abs(p.y - 0.115) * perPx, 0.0, 1.0) * inside);
+    ink = max(ink, clamp(1.0 - abs(p.x - 1.655) * perPx, 0.0, 1.0) * inside * step(0.115, p.y));
     // The runs of text: top left corner, glyph pixel size, first glyph and
     // length (the glyph pixels per unit). The title, the title block's two
     // lines and its scale, the detail's caption.
@@ -285,15 +287,15 @@ vec2 sinCos(float turns) {
 vec2 timingPlot(vec2 p, float pxs, float perPx, float t) {
     vec2 lo = vec2(0.07, 0.775), hi = vec2(0.60, 0.955);
     vec2 d = abs(p - 0.5 * (lo + hi)) - 0.5 * (hi - lo);
-    float frame = clamp(0.5 - (abs(max(d.x, d.y)) - 0.6 * pxs) * perPx, 0.0, 1.0);
+    float frame = clamp(1.1 - abs(max(d.x, d.y)) * perPx, 0.0, 1.0);
     float mid = 0.5 * (lo.y + hi.y), h = hi.y - lo.y;
     const float SPAN = 3.0;   // seconds shown
     float w = hi.x - lo.x;
     float tau = t - SPAN + (p.x - lo.x) * (SPAN / w);
     float beat = (START + tau) * 2.0;
     float inside = step(max(d.x, d.y), 0.0);
-    float axis = clamp(0.5 - (abs(p.y - mid) - 0.4 * pxs) * perPx, 0.0, 1.0) * dashes(p.x, 0.02, false);
-    float ticks = clamp(0.5 - (abs(fract(beat + 0.5) - 0.5) * (w / (2.0 * SPAN)) - 0.5 * pxs) * perPx, 0.0, 1.0)
+    float axis = clamp(0.9 - abs(p.y - mid) * perPx, 0.0, 1.0) * dashes(p.x, 0.02, false);
+    float ticks = clamp(1.0 - abs(fract(beat + 0.5) - 0.5) * (w / (2.0 * SPAN)) * perPx, 0.0, 1.0)
                 * step(abs(p.y - hi.y), 0.012);
     const float WINDOW = 2.0 * asin(CLEAR / SWING) / PI;
     float n = floor(beat + WINDOW);
@@ -307,10 +309,10 @@ vec2 timingPlot(vec2 p, float pxs, float perPx, float t) {
     vec2 dist = abs(p.y - y) * inversesqrt(1.0 + slope * slope);
     // Where the staircase wraps, within a pixel, draw nothing.
     dist.y = min(travel, 1.0 - travel) < dTravel * perX * pxs ? 1.0 : dist.y;
-    vec2 trace = clamp(0.5 - (dist - 0.8 * pxs) * perPx, 0.0, 1.0) * step(0.0, tau) * inside;
+    vec2 trace = clamp(1.3 - dist * perPx, 0.0, 1.0) * step(0.0, tau) * inside;
     // The pen: a dot on each trace at the right edge.
     vec2 penAt = vec2(length(p - vec2(hi.x, mid - 0.38 * h * now.y)), length(p - vec2(hi.x, hi.y - 0.1 * h - 0.8 * h * (1.0 - fract(-now.x * 0.25)))));
-    trace = max(trace, clamp(0.5 - (penAt - 2.2 * pxs) * perPx, 0.0, 1.0));
+    trace = max(trace, clamp(2.7 - penAt * perPx, 0.0, 1.0));
     return vec2(max(max(frame, axis * inside), max(ticks, trace.x)), trace.y) * step(max(d.x, d.y), 0.02);
 }
 
@@ -344,9 +346,11 @@ void main() {
     float units = detail ? scale * (1.0 / MAG) : scale;
     float px = detail ? pxMain * (1.0 / MAG) : pxMain;
     float perPx = detail ? perPxMain * MAG : perPxMain;
-    // Line widths follow the picture size, never thinner than a pixel.
-    float lw = max(0.0019 * units, 0.7 * px);
-    float tw = max(lw * 0.5, 0.45 * px);
+    // Line widths follow the picture size, never thinner than a pixel; in
+    // pixels they are the same in the detail (units and pixels both shrink).
+    float lwPx = max(0.0019 * scale * perPxMain, 0.7);
+    float twPx = max(lwPx * 0.5, 0.45);
+    float lwEdge = 0.5 + lwPx, twEdge = 0.5 + twPx;
 
     // The parts: the wheel in polar coordinates of its own frame, the
     // anchor and the crutch in the anchor's frame about the pivot.
@@ -373,17 +377,17 @@ void main() {
     // pivot, the crutch downwards.
     float lenP = length(pp);
     float aP = angleOf(pp.y, pp.x);
-    float outline = max(ink(dW, lw, perPx) * step(fract(aw * (0.5 / PI) + 0.25), smoothstep(0.25, 1.5, t)),
-                        ink(dA, lw, perPx) * step(fract(aP * (0.5 / PI) + 0.75), smoothstep(0.7, 1.9, t)));
+    float outline = max(ink(dW, lwEdge, perPx) * step(fract(aw * (0.5 / PI) + 0.25), smoothstep(0.25, 1.5, t)),
+                        ink(dA, lwEdge, perPx) * step(fract(aP * (0.5 / PI) + 0.75), smoothstep(0.7, 1.9, t)));
     // The crutch is behind the wheel: a hidden (dashed) line where the wheel
     // covers it.
     float behind = step(r, 1.02);
-    float thin = ink(dC, tw, perPx) * step((PIVOT.y - p.y) * (1.0 / (CRUTCH + 0.1)), smoothstep(1.2, 2.2, t))
+    float thin = ink(dC, twEdge, perPx) * step((PIVOT.y - p.y) * (1.0 / (CRUTCH + 0.1)), smoothstep(1.2, 2.2, t))
                * mix(1.0, dashes(p.y, 0.07, false), behind) * (1.0 - step(dA, 0.0));
     float hidden = behind * crutchIn;
 
     // Section hatching on the anchor.
-    float hatchLine = clamp(0.5 - (abs(fract((qa.x + qa.y) * (1.0 / 0.045)) - 0.5) * 0.045 - tw * 0.8) * perPx, 0.0, 1.0);
+    float hatchLine = clamp(0.5 + 0.8 * twPx - abs(fract((qa.x + qa.y) * (1.0 / 0.045)) - 0.5) * (0.045 * perPx), 0.0, 1.0);
     float hatch = hatchLine * anchorIn * smoothstep(2.0, 3.0, t);
 
     // Construction lines: the tip circle, the pallet circle where the
@@ -411,7 +415,7 @@ void main() {
     float arrows = min(min(arrow(pm, vec2(0.8163, 0.9066), vec2(0.7431, -0.6691)),
                            arrow(pm, vec2(0.1408, 1.6105), vec2(0.8829, -0.4695))),
                        arrow(p, vec2(-1.0332, -0.4818), vec2(-0.4226, 0.9063)));
-    thin = max(thin, max(ink(min(constr, dims), tw, perPx),
+    thin = max(thin, max(ink(min(constr, dims), twEdge, perPx),
                          clamp(0.5 - arrows * perPx, 0.0, 1.0) * smoothstep(1.8, 2.6, t) * (detail ? 0.0 : 1.0)));
 
     // A ring spreading from the locking point at every tick.
@@ -419,7 +423,7 @@ void main() {
     float age = (beat - n) * 0.5;   // seconds since the tick
     vec2 lockPt = vec2(mod(n, 2.0) < 0.5 ? -0.66913 : 0.66913, 0.74314);   // +-42 degrees on the tip circle
     float ringR = 0.015 + age * (detail ? 0.35 : 0.6);
-    float accent = ink(length(p - lockPt) - ringR, tw * 1.3, perPx) * exp(-age * 9.0) * smoothstep(0.8, 1.4, t);
+    float accent = ink(length(p - lockPt) - ringR, 0.5 + 1.3 * twPx, perPx) * exp(-age * 9.0) * smoothstep(0.8, 1.4, t);
 
     // Paper: blueprint blue with mottling, a faint grid that breathes with
     // the kick (on every other beat, the tock), and a vignette.
@@ -434,8 +438,8 @@ void main() {
                      0.55 + 0.35 * (nz.r - 0.5) + 0.15 * (nz.b - 0.5));
     vec2 gd = abs(fract(drawing * 4.0 - 0.5) - 0.5) * 0.25;
     vec2 gd2 = abs(fract(drawing - 0.5) - 0.5);
-    float grid = 0.10 * clamp(0.5 - (min(gd.x, gd.y) - 0.35 * pxMain) * perPxMain, 0.0, 1.0)
-               + 0.16 * clamp(0.5 - (min(gd2.x, gd2.y) - 0.5 * pxMain) * perPxMain, 0.0, 1.0);
+    float grid = 0.10 * clamp(0.85 - min(gd.x, gd.y) * perPxMain, 0.0, 1.0)
+               + 0.16 * clamp(1.0 - min(gd2.x, gd2.y) * perPxMain, 0.0, 1.0);
     paper = mix(paper, GRID_BLUE, grid * (0.7 + 0.6 * kick) * mix(0.5, 1.0, smoothstep(0.0, 0.8, t)));
 
     // A front spreads from the wheel's centre with the closing roll; behind
@@ -490,8 +494,8 @@ void main() {
     // drawing and a leader line between them.
     col *= 1.0 - 0.35 * smoothstep(0.03, 0.0, dInset) * step(0.0, dInset) * step(0.0, insetR - 1e-4);
     float fr = insetR * (1.0 / MAG);
-    float overlay = max(clamp(0.5 - (abs(dInset) - 1.1 * pxs) * perPxs, 0.0, 1.0),
-                        clamp(0.5 - (abs(length(screen - focusScreen) - fr) - 0.8 * pxs) * perPxs, 0.0, 1.0) * step(0.0, dInset));
+    float overlay = max(clamp(1.6 - abs(dInset) * perPxs, 0.0, 1.0),
+                        clamp(1.3 - abs(length(screen - focusScreen) - fr) * perPxs, 0.0, 1.0) * step(0.0, dInset));
     // The leader runs on the line between the two centres, from the disc's
     // rim to the circle's.
     vec2 toFocus = focusScreen - INSET_C;
@@ -499,7 +503,7 @@ void main() {
     vec2 dir = toFocus * perFocus;
     vec2 fromC = screen - INSET_C;
     float along = clamp(dot(fromC, dir), insetR, dot(toFocus, toFocus) * perFocus - fr);
-    overlay = max(overlay, clamp(0.5 - (length(fromC - dir * along) - 0.6 * pxs) * perPxs, 0.0, 1.0));
+    overlay = max(overlay, clamp(1.1 - length(fromC - dir * along) * perPxs, 0.0, 1.0));
     overlay *= step(1e-4, insetR);
     overlay = max(overlay, lettering(screen, pxs, perPxs, step(0.2, insetR)) * smoothstep(2.2, 3.2, t));
     vec2 trace = timingPlot(screen, pxs, perPxs, t) * smoothstep(3.6, 4.6, t);
