@@ -191,7 +191,7 @@ void main() {
     vec3 lv = lampPos - p;
     float invLampDist = inversesqrt(dot(lv, lv));
     vec3 ldir = lv * invLampDist;
-    vec2 slope = lv.xy / lv.z;  // across per unit of height, towards the lamp
+    vec2 slope = lv.xy * (1.0 / lv.z);  // across per unit of height, towards the lamp (one quotient)
     // The plates' outline as seen from the bench towards the lamp (the
     // bottom plate stands 0.1 above the bench).
     float dPlate = plateDist(p.xy + slope * 0.1);
@@ -225,10 +225,14 @@ void main() {
     // and the lamp's lit shade; blurrier for rougher metal.
     vec3 rf = reflect(-v, n);
     float iw = 1.0 / (1.0 + rough * 14.0);
+    // The window's glow: on the parts a sheen round its reflection, on the
+    // bench (which reflects no room) the faint glow of the room beyond it,
+    // round the view ray; one lobe serves both.
+    float winLobe = lobe(dot(bench ? rd : rf, kWinDir), bench ? 3.0 : 14.0 * iw);
     vec3 env = mix(vec3(0.025, 0.016, 0.01), kNight * 2.0, clamp(rf.z * 1.25 + 0.125, 0.0, 1.0));
     env += vec3(0.00436, 0.00245, 0.00109) * (lampOn * clamp(-2.0 * rf.z, 0.0, 1.0));
     env += kWarm * (lampOn * (0.0035 * clamp(rf.z * 0.8 + 0.2, 0.0, 1.0) + 0.012 * lobe(dot(rf, ldir), 60.0 * iw) * (1.0 + 3.0 * iw)));
-    env += kWin * (winOn * 0.4 * lobe(dot(rf, kWinDir), 14.0 * iw));
+    env += kWin * (winOn * 0.4 * winLobe);
     vec3 fr = f0 + (1.0 - f0) * (e4 * (1.0 - nv) * (1.0 - rough));
     c += (rimLit + env * fr * occl) * parts;
     c += diff * (bench ? kNight * 4.0 : vec3(0.02 * occl));
@@ -237,7 +241,7 @@ void main() {
     // glow where the window is; haze with distance (one haze for both: the
     // parts' is half as thick and starts at the eye).
     c *= bench ? mix(0.25, 1.0, contact) : 1.0;
-    vec3 room = kNight + kWin * (winOn * 0.02 * lobe(dot(rd, kWinDir), 3.0));
+    vec3 room = kNight + kWin * (winOn * 0.02 * winLobe);
     float hz = haze(bench ? th : eyeDist2 * invEyeDist + 8.0);
     c = mix(c, bench ? room : kNight, bench ? (rd.z > -1e-3 ? 1.0 : hz) : 0.5 * hz);
 
