@@ -69,6 +69,17 @@ float plateDist(vec2 p) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.45;
 }
 
+// How much of the lamp a wheel (centre, height, radius) leaves at a point
+// whose lamp ray crosses the height 0 at `base`: a disc's soft shadow round
+// its centre moved along the ray to its height, an opaque rim, the spokes a
+// half shade; only what stands above the point casts.
+float wheelLit(vec4 w, vec2 base, vec2 slope, float spread, float pz) {
+    float k = 1.0 / (spread + 0.12 * w.z);  // over the penumbra's width (the select below drops what is not above)
+    float d = (length(base + slope * w.z - w.xy) - w.w) * k;
+    d = pz < w.z - 0.04 ? d : 1e3;
+    return 1.0 - clamp(0.5 - d, 0.0, 1.0) * (0.35 + 0.5 * clamp(d + 0.16 * k + 0.5, 0.0, 1.0));
+}
+
 // Light reaching point p (on the bench if `bench`) from the lamp, whose ray
 // climbs `slope` across per unit of height, past the movement: soft shadows
 // of the wheels (discs at their heights, an opaque rim, the spokes a half
@@ -81,24 +92,27 @@ float shadow(vec3 p, vec2 slope, bool bench) {
     // The wheels' shadows on the bench lie within the bottom plate's: seen
     // from above them all, none casts there.
     float pz = bench ? 2.0 : p.z;
-    // Hour, minute, escape, fourth, third, centre and great wheel: centre,
-    // height, radius.
-    const vec4 wheels[7] = vec4[7](
-        vec4(0.460643, 0.367722, 0.965, 0.595), vec4(-0.197142, 0.607136, 0.875, 0.56),
-        vec4(2.714692, -0.726112, 0.57, 0.6), vec4(2.083218, -0.95595, 0.365, 0.588),
-        vec4(1.635218, -0.179991, 0.125, 0.8), vec4(0.460643, 0.367722, -0.19, 1.188),
-        vec4(-0.85, -0.55, -0.81, 1.48));
     // Where the lamp's ray through the point crosses the height 0: a wheel's
     // shadow falls round its centre moved along the ray to its height.
     vec2 base = p.xy - slope * pz;
     float spread = 0.04 - 0.12 * pz;
-    for (int i = 0; i < 7; ++i) {
-        vec4 w = wheels[i];
-        float k = 1.0 / (spread + 0.12 * w.z);  // over the penumbra's width (the select below drops what is not above)
-        float d = (length(base + slope * w.z - w.xy) - w.w) * k;
-        d = pz < w.z - 0.04 ? d : 1e3;  // only what stands above the point casts
-        lit *= 1.0 - clamp(0.5 - d, 0.0, 1.0) * (0.35 + 0.5 * clamp(d + 0.16 * k + 0.5, 0.0, 1.0));
-    }
+    // Seven wheels, four tests: the shadows of the hour and the third wheel,
+    // of the minute and the fourth, of the escape and the great wheel never
+    // meet on the movement, wherever the lamp drifts (checked over the
+    // scene's lamp path and every height of the parts); a line across the
+    // heights-0 plane parts each pair, and only the wheel on the point's
+    // side is tested. The centre wheel is tested alone. Wheels: centre,
+    // height, radius (from the tooth counts and modules of layout.h).
+    lit *= wheelLit(dot(base, vec2(-0.9524, 0.3049)) > -0.557 ? vec4(0.460643, 0.367722, 0.965, 0.595)
+                                                             : vec4(1.635218, -0.179991, 0.125, 0.8),
+                    base, slope, spread, pz);
+    lit *= wheelLit(dot(base, vec2(-0.9063, 0.4226)) > -0.488 ? vec4(-0.197142, 0.607136, 0.875, 0.56)
+                                                             : vec4(2.083218, -0.95595, 0.365, 0.588),
+                    base, slope, spread, pz);
+    lit *= wheelLit(dot(base, vec2(0.9954, -0.0958)) > 1.485 ? vec4(2.714692, -0.726112, 0.57, 0.6)
+                                                            : vec4(-0.85, -0.55, -0.81, 1.48),
+                    base, slope, spread, pz);
+    lit *= wheelLit(vec4(0.460643, 0.367722, -0.19, 1.188), base, slope, spread, pz);
     float dz = max(0.75 - p.z, 0.0);
     float k = 1.0 / (0.04 + dz * (bench ? 0.25 : 0.12));
     float d = plateDist(p.xy + slope * dz) * k;
