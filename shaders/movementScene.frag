@@ -10,11 +10,9 @@
 // the post pass adds the glow and the vignette.
 //
 // The software renderer runs every line for every pixel, whichever branch
-// it is on, so the bench and the parts go through one path: one colour-map
-// tap (the bench's grain comes from the scratched metal stretched along the
-// planks), one light model (the bench is varnished wood), one shadow test.
-// The only loop is over the wheels' shadows, as many turns as there are
-// wheels above the point, none on the bench.
+// it is on, so the bench and the parts go through one path: one
+// read of each map, one light model (the bench is varnished wood), one
+// shadow test, with no loops: the wheels' shadows are four straight tests.
 #version 330 compatibility
 
 uniform sampler2D metalTex;
