@@ -25,7 +25,9 @@ out vec4 fragColor;
 
 void main() {
     ivec2 size = textureSize(fbo_tex, 0);
-    ivec2 p = clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+    // Pixel centres lie strictly inside 0..1 in uv, so the texel under the
+    // pixel is always within the image; only the neighbour needs clamping.
+    ivec2 p = ivec2(uv * vec2(size));
     vec3 c = texelFetch(fbo_tex, p, 0).rgb;
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     vec2 g = vec2(dFdx(l), dFdy(l));
