@@ -222,8 +222,8 @@ void main() {
     float kg = a2 * 0.5;
     a2 *= a2;
     float dd = nh * nh * (a2 - 1.0) + 1.0;
-    float spec = a2 * nl / ((4.0 * 3.14159) * dd * dd * (nl * (1.0 - kg) + kg) * (max(nv, 1e-3) * (1.0 - kg) + kg));
-    vec3 c = (f0 + (1.0 - f0) * pow5(1.0 - max(dot(h, v), 0.0))) * spec + diff;
+    float highlight = a2 * nl / ((4.0 * 3.14159) * dd * dd * (nl * (1.0 - kg) + kg) * (max(nv, 1e-3) * (1.0 - kg) + kg));
+    vec3 c = (f0 + (1.0 - f0) * pow5(1.0 - max(dot(h, v), 0.0))) * highlight + diff;
     c *= kWarm * (lampLit * nl);
     // Window: soft and broad, its sheen comes with the room's reflection.
     c += diff * kWin * (winOn * occl * max(dot(n, kWinDir), 0.0));
@@ -248,7 +248,7 @@ void main() {
     vec3 fr = f0 + (1.0 - f0) * (e4 * (1.0 - nv) * (1.0 - rough));
     c += (rimLit + env * fr * occl) * parts;
     c += diff * (bench ? kNight * 4.0 : vec3(0.02 * occl));
-    c += vec3(0.5, 0.01, 0.03) * (0.097 * lampLit * (0.6 + 0.4 * nv) * float(ruby));  // 0.08 |lampIn|
+    c += vec3(0.5, 0.01, 0.03) * (0.097 * lampLit * (0.6 + 0.4 * nv) * float(ruby));  // 0.08 of the lamp light: kWarm is 1.2 long
     // The bench's edge of light, and the room beyond the bench: dark, a faint
     // glow where the window is; haze with distance (one haze for both: the
     // parts' is half as thick and starts at the eye).
